@@ -49,6 +49,18 @@ void RegisterCareForms() {
         if (!dm || !dm->cds_khda->Active() || dm->cds_khda->IsEmpty()) return nullptr;
         return new Tkhdascfjf;
     });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"RXGL", "B0114", 0, "Tgdgl_f", "热线管理", DispatchSpecial::None, nullptr, nullptr},
+        {"KHYJ", "B0115", 0, "Tkhyjgl_f", "客户意见", DispatchSpecial::None, nullptr, nullptr},
+        {"JCHF", "B0116", 0, "Thfxxf", "交车回访", DispatchSpecial::None, nullptr, nullptr},
+        {"KHGH", "B0110", 0, "Tkhgh_f", "客户关怀", DispatchSpecial::None, nullptr, nullptr},
+        {"KHDA", "B0108", 0, "Tkhdaf", "客户档案", DispatchSpecial::None, nullptr, nullptr},
+        {"KHHF", "B0109", 0, "Tkhhf_f", "客户回访", DispatchSpecial::None, nullptr, nullptr},
+        {"KHDATJ", "R0104", 0, "Tkhdatjf", "客户档案统计", DispatchSpecial::None, nullptr, nullptr},
+        {"TSCL", "B0112", 0, "Ttsxxglf", "客户投诉处理", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

@@ -17,7 +17,7 @@ set(TARVIK_FORM_TESTS_ON_SQLITE_ONLY
 #
 # A form test program is registered a second time, its tests named "<test>@PostgreSQL" and run with
 # TARVIK_FORM_BACKEND=PostgreSQL, which puts its logged-in clients on the PostgreSQL that
-# TARVIK_TEST_PG names (they skip when it names none; see core/testing/loggedinclient.h). Tests
+# TARVIK_TEST_PG names (they skip when it names none; see testing/loggedinclient.h). Tests
 # already parameterised by backend ("Db/...") run in the first registration only.
 function(tarvik_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

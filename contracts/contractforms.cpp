@@ -69,6 +69,21 @@ void RegisterContractForms() {
     forms.add(QStringLiteral("Tckclf"), [] { return new Tckclf; });
     forms.add(QStringLiteral("Ttcclf"), [] { return new Ttcclf; });
     forms.add(QStringLiteral("Tdkhsqf"), [] { return new Tdkhsqf; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"XSHT", "B0106", 0, "Txshtf", "销售合同", DispatchSpecial::None, nullptr, nullptr},
+        {"CKCL", "B0502", 0, "Tckclf", "出库处理", DispatchSpecial::None, nullptr, nullptr},
+        {"TCCL", "B0509", 0, "Ttcclf", "退车处理", DispatchSpecial::None, nullptr, nullptr},
+        {"YHSH", "B0204", 0, "Tyhshf", "优惠审批", DispatchSpecial::None, nullptr, nullptr},
+        {"YSCL", "B0401", 0, "Thtxzf", "合同选择", DispatchSpecial::ContractChooser, "预收处理", nullptr},
+        {"JZCL", "B0402", 0, "Thtxzf", "合同选择", DispatchSpecial::ContractChooser, "结帐处理", nullptr},
+        {"TKCL", "B0305", 0, "Thtxzf", "合同选择", DispatchSpecial::ContractChooser, "退款处理", nullptr},
+        {"KPCL", "B0303", 0, "Thtxzf", "合同选择", DispatchSpecial::ContractChooser, "开票处理", nullptr},
+        {"KXCL", "B0403", 0, "Thtkcxf", "款项处理", DispatchSpecial::None, nullptr, nullptr},
+        {"DKHSQ", "B0606", 0, "Tdkhsqf", "大客户申请报告", DispatchSpecial::None, nullptr, nullptr},
+        {"XSJGFA", "B0604", 0, "Txsjgfa_f", "销售价格方案", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

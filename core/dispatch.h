@@ -4,8 +4,9 @@
 // the code of a tree node, a hot spot of the navigation picture or the command line. Each code of
 // the table has a right check (a right code, a position of OperatorRights, or none) and an action,
 // usually opening the work form of a class inside the main window and closing the other work
-// forms. The subsystems register their forms by class name; a code whose form is not registered
-// yet opens nothing and says so.
+// forms. The subsystems register their forms by class name and their codes' rows beside them
+// (AddFunctionCodes); the core keeps only the mechanism and its own rows. A code whose form is not
+// registered yet opens nothing and says so.
 
 #include <QHash>
 #include <QString>
@@ -53,7 +54,12 @@ struct FunctionCodeRow {
     const char* secondClass; // the other form of OrderEntry / CompanyProfile rows
 };
 
-// The table, in its order of comparison.
+// The rows of the function codes: each subsystem adds those of its forms in its Register…Forms(),
+// beside the forms themselves; the core's own rows stand in the table from the start. A code stands
+// once: a row added again is passed over (a test registers its forms more than once), another row
+// for a code already added stops the program, a fault of the build that the first start shows.
+void AddFunctionCodes(const QVector<FunctionCodeRow>& rows);
+// Every row added, in the order added.
 const QVector<FunctionCodeRow>& FunctionCodeTable();
 // The first row of a code (compared upper-cased), null when none.
 const FunctionCodeRow* FindFunctionCode(const QString& code);

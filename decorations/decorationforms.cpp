@@ -26,6 +26,15 @@ void RegisterDecorationForms() {
     forms.add(QStringLiteral("Txszsf"), [] { return new Txszsf; });
     forms.add(QStringLiteral("Txsshxmf"), [] { return new Txsshxmf; });
     forms.add(QStringLiteral("Tkcclzsf"), [] { return new Tkcclzsf; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"XSHTZH", "B0205", 0, "Txshtzhf", "合同装潢", DispatchSpecial::None, nullptr, nullptr},
+        {"ZHKCGL", "B040504", 0, "Tzhclkcglf", "装潢库存管理", DispatchSpecial::None, nullptr, nullptr},
+        {"FPXG", "B0315", 0, "Tfpxgmlf", "发票修改", DispatchSpecial::None, nullptr, nullptr},
+        {"JPLB", "S0111", 0, "Tjplbf", "精品礼包", DispatchSpecial::None, nullptr, nullptr},
+        {"ZHCL", "S0102", 0, "Tzsclf", "装潢材料", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

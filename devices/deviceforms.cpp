@@ -36,6 +36,16 @@ void RegisterDeviceForms() {
     forms.add(QStringLiteral("Tbbsf"), [] { return new Tbbsf; });
     // The staff finder of the briefing receivers and the attendance records.
     forms.add(QStringLiteral("Tzyxz_f"), [] { return new Tzyxz_f; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"CZKGL", "B0111", 0, "TIcgl_f", "充值服务卡管理", DispatchSpecial::None, nullptr, nullptr},
+        {"ZFCJH", "B0204", 0, "Tsapf", "SAP NetWeaver", DispatchSpecial::OrderEntry, nullptr, "Tddmlf"},
+        {"DXJL", nullptr, 0, "Tdxjl_f", "短信记录查询", DispatchSpecial::None, nullptr, nullptr},
+        {"BBS", "B0803", 0, "Tbbsf", "BBS", DispatchSpecial::Forum, nullptr, nullptr},
+        {"FSDX", "S0204", 0, "Tfdx", "发短信", DispatchSpecial::SendSms, nullptr, nullptr},
+        {"DXTX", nullptr, 0, "Tdxtx_f", "短信简报", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

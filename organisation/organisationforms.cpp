@@ -70,6 +70,41 @@ void RegisterOrganisationForms() {
     forms.add(QStringLiteral("Tjxszgml_f"), [] { return new Tjxszgml_f; });
     forms.add(QStringLiteral("Tzysqdgl"), [] { return new Tzysqdgl; });
     forms.add(QStringLiteral("Txckhgl"), [] { return new Txckhgl; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"YGGL", "B0701", 0, "Tfwzxx", "员工管理", DispatchSpecial::None, nullptr, nullptr},
+        {"FED", nullptr, 0, "Tjxszgml_f", "经销商/服务网点环境设施(FED)维护管理", DispatchSpecial::None,
+             nullptr, nullptr},
+        {"CWDK", "B0404", 0, "Tcwdkf", "财务打款", DispatchSpecial::None, nullptr, nullptr},
+        {"SCFX", "B0601", 0, "Tscfxf", "市场分析报告", DispatchSpecial::None, nullptr, nullptr},
+        {"JZPPFX", "B0602", 0, "Tjzppjcf", "竞争品牌监测周报", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSJDKP", nullptr, 0, "Txckhgl", "现场管理考评", DispatchSpecial::None, nullptr, nullptr},
+        {"WGJB", nullptr, 0, "Twgjbbgf", "违规举报报告", DispatchSpecial::None, nullptr, nullptr},
+        {"SCZLBB", nullptr, 0, "Tsczlbbf", "随车资料补办报告", DispatchSpecial::None, nullptr, nullptr},
+        {"SCSJSQ", nullptr, 0, "Tscsjmlf", "试乘试驾车申请", DispatchSpecial::None, nullptr, nullptr},
+        {"YYGL", "B0701", 0, "Tfwzxx", "员工管理", DispatchSpecial::None, nullptr, nullptr},
+        {"CDSB", "B0702", 0, "Tfwzzb", "场地设备", DispatchSpecial::None, nullptr, nullptr},
+        {"ZYTZ", nullptr, 0, "Tzysqdgl", "服务站人员离职、变更、 新增申请表", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"GSZP", "B0703", 0, "Tfwzzp", "经销商照片", DispatchSpecial::DealerPhotos, nullptr, nullptr},
+        {"PXSQ", "B0704", 0, "Tpxsqdgl", "培训申请", DispatchSpecial::FreezePainting, nullptr, nullptr},
+        {"PXTZ", "B0705", 0, "Tpxywgl", "培训业务通知", DispatchSpecial::None, nullptr, nullptr},
+        {"HJXX", "B0706", 0, "Thjxxgl", "函件信息", DispatchSpecial::None, nullptr, nullptr},
+        {"WJXZ", "B0707", 0, "Twjxzgl", "文件下载", DispatchSpecial::None, nullptr, nullptr},
+        {"XMGL", "B0708", 0, "Txmgl", "项目管理", DispatchSpecial::None, nullptr, nullptr},
+        {"TZGG", "B0801", 0, "Ttzgggl", "通知公告", DispatchSpecial::None, nullptr, nullptr},
+        {"ZDSCXXFK", "B0603", 0, "Tzdscxxfk_f", "重大市场信息反馈", DispatchSpecial::None, nullptr, nullptr},
+        {"ZJJH", "B0605", 0, "Tzjjhf", "资金计划", DispatchSpecial::None, nullptr, nullptr},
+        {"ZXDY", nullptr, 0, "Tzxdy_u", "在线答疑", DispatchSpecial::None, nullptr, nullptr},
+        {"SJSM", nullptr, 0, "Tsjsm_u", "升级说明 ", DispatchSpecial::None, nullptr, nullptr},
+        {"GJJY", nullptr, 0, "Txtgj_u", "系统改进建议", DispatchSpecial::None, nullptr, nullptr},
+        {"ZYXJ", "B0709", 0, "Tzyxjf", "职员薪金", DispatchSpecial::None, nullptr, nullptr},
+        {"ZYKQ", "S0109", 0, "Tcqjlf", "排班/考勤记录", DispatchSpecial::None, nullptr, nullptr},
+        {"XSY", nullptr, 4, "Txsyf", "销售员", DispatchSpecial::None, nullptr, nullptr},
+        {"EJWDSQ", "B0607", 0, "Tfgssqf", "二级网点申请报告", DispatchSpecial::None, nullptr, nullptr},
+        {"EJWD", "S0209", 0, "Tfgs_d_f", "销售网点", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

@@ -21,6 +21,19 @@ void RegisterProgrammeForms() {
     forms.add(QStringLiteral("Tggcbmlf"), [] { return new Tggcbmlf; });
     forms.add(QStringLiteral("Tggzlpgf"), [] { return new Tggzlpgf; });
     forms.add(QStringLiteral("Tschdmlf"), [] { return new Tschdmlf; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"ENCX", nullptr, 138, "Tencxmlf", "额度内广告计划", DispatchSpecial::None, nullptr, nullptr},
+        {"EWCX", nullptr, 140, "Tewcxmlf", "促销活动计划", DispatchSpecial::None, nullptr, nullptr},
+        {"ZXCX", nullptr, 0, "Tzxcxmlf", "终端专项推广", DispatchSpecial::None, nullptr, nullptr},
+        {"KYCX", nullptr, 0, "Tkycxmlf", "终端开业推广", DispatchSpecial::None, nullptr, nullptr},
+        {"EWCXML", "B0610", 0, "Tewcxmlf", "促销活动计划", DispatchSpecial::None, nullptr, nullptr},
+        {"GGCBFX", "B0608", 0, "Tggcbmlf", "广告成本分析", DispatchSpecial::None, nullptr, nullptr},
+        {"GGYS", "B0609", 0, "Tggysf", "广告预算", DispatchSpecial::None, nullptr, nullptr},
+        {"SCHD", "B0505", 0, "Tschdmlf", "市场活动申请", DispatchSpecial::None, nullptr, nullptr},
+        {"GGZLPG", "R0401", 0, "Tggzlpgf", "广告质量评估", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

@@ -46,6 +46,18 @@ void RegisterProspectForms() {
     forms.add(QStringLiteral("Twlklmlf"), [] { return new Twlklmlf; });
     forms.add(QStringLiteral("Tgkbjmlf"), [] { return new Tgkbjmlf; });
     SetDeviceRoutines([](Tmainf& main) { AttachShowroomDevices(main); });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"GKJD", "B0102", 0, "Tgkjdf", "潜在客户管理", DispatchSpecial::None, nullptr, nullptr},
+        {"DDKL", "B0101", 0, "Tklmlf", "来店客流", DispatchSpecial::None, nullptr, nullptr},
+        {"WLKL", "B010)", 0, "Twlklmlf", "网络客流", DispatchSpecial::None, nullptr, nullptr},
+        {"GJJL", "B0113", 0, "Tgjjl_f", "潜在客户跟进记录", DispatchSpecial::None, nullptr, nullptr},
+        {"KHSCSJ", "B0105", 0, "Tkhscsjmlf", "客户试乘试驾", DispatchSpecial::None, nullptr, nullptr},
+        {"KHSTBJ", "B0104", 0, "Tgkbjmlf", "顾客商谈报价", DispatchSpecial::None, nullptr, nullptr},
+        {"DHJL", "B0107", 0, "Tdhjlmlf", "电话记录", DispatchSpecial::None, nullptr, nullptr},
+        {"GKJDSH", "B0103", 0, "Tgkjdshf", "潜在客户审核", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

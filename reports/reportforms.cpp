@@ -78,6 +78,40 @@ void RegisterReportForms() {
     forms.add(QStringLiteral("Txsddtj_u"), [] { return new Txsddtj_u; });
     forms.add(QStringLiteral("Tmltj_f"), [] { return new Tmltj_f; });
     forms.add(QStringLiteral("Tjhbbf"), [] { return new Tjhbbf; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"MLTJ", nullptr, 0, "Tmltj_f", "毛利统计", DispatchSpecial::None, nullptr, nullptr},
+        {"GKZBTJ", "R0105", 0, "Tgkzbtjf", "销售分析指标", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSLLTJ", "R0101", 0, "Tjxslltjf", "来访流量统计", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSJCK", "B0504", 0, "Tjxsjcktjf", "进销存月报", DispatchSpecial::None, nullptr, nullptr},
+        {"JXRB", "R0306", 0, "Tjxsjckf", "进销存日报", DispatchSpecial::None, nullptr, nullptr},
+        {"XSLR", "B0311", 0, "Txshslrmlf", "销售核算利润", DispatchSpecial::None, nullptr, nullptr},
+        {"ESLR", "B0312", 0, "Teschslrmlf", "二手车核算利润", DispatchSpecial::None, nullptr, nullptr},
+        {"YWML", "B0313", 0, "Txsywmlhsmlf", "销售业务毛利核算", DispatchSpecial::None, nullptr, nullptr},
+        {"ESML", "B0314", 0, "Tescywmlhsf", "二手车业务毛利核算", DispatchSpecial::None, nullptr, nullptr},
+        {"YTLMX", "R0292", 0, "Tytlbb_f", "收支一条龙明细表", DispatchSpecial::None, nullptr, nullptr},
+        {"CDBB", "R0293", 0, "Tcdbb_f", "车单报表", DispatchSpecial::None, nullptr, nullptr},
+        {"XSRGK", "R0294", 0, "Txsrgkf", "销售日管控", DispatchSpecial::None, nullptr, nullptr},
+        {"JHTJ", nullptr, 0, "Tjhbbf", "计划报表", DispatchSpecial::None, nullptr, nullptr},
+        {"XSGJZB", "R0108", 0, "Tjxsrwwclf", "经销商关键指标", DispatchSpecial::None, nullptr, nullptr},
+        {"XSFXZB", "R0106", 0, "Tjxsxszhfxf", "经销商销售分析", DispatchSpecial::None, nullptr, nullptr},
+        {"ZDYBB", "R0402", 0, "Tzdybbf", "自定义报表操作", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSZBFX", "R0105", 0, "Tjxszbfxf", "流失客户分析", DispatchSpecial::None, nullptr, nullptr},
+        {"XSDDTJ", "R0103", 0, "Txsddtj_u", "销售订单统计", DispatchSpecial::None, nullptr, nullptr},
+        {"XSLRTJ", "R0211", 0, "Txslrtj_u", "销售目标达成", DispatchSpecial::None, nullptr, nullptr},
+        {"QZKHTJ", "R0102", 0, "Tqzkhtj_u", "潜在客户统计", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSJBGK", "R0111", 0, "Tjxsjbgkf", "潜在顾客级别月度管控表", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"JXJDGK", nullptr, 0, "Tjxjdgkf", "绩效进度管控", DispatchSpecial::None, nullptr, nullptr},
+        {"XSBKPI", nullptr, 0, "Txskpif", "销售部KPI达成状况", DispatchSpecial::None, nullptr, nullptr},
+        {"QZKHHZ", nullptr, 0, "Tqzkhhzf", "潜在客户信息收集汇总表", DispatchSpecial::None, nullptr, nullptr},
+        {"XSYYDJX", nullptr, 0, "Txsyydjx_f", "销售员月度绩效", DispatchSpecial::None, nullptr, nullptr},
+        {"DDKH", nullptr, 0, "Tddkf_f", "订单客户汇总表", DispatchSpecial::None, nullptr, nullptr},
+        {"JXJDGKXSY", nullptr, 0, "Tjxjdgk_xsy", "经销商每日管控表", DispatchSpecial::None, nullptr, nullptr},
+        {"JYYB", "R0210", 0, "Tjyybf", "经营月报", DispatchSpecial::None, nullptr, nullptr},
+        {"JXSXSRW", "R0291", 0, "Tjxsxsrwf", "经销商任务指标", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

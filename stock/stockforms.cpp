@@ -62,6 +62,22 @@ void RegisterStockForms() {
     forms.add(QStringLiteral("Tkjwh_f"), [] { return new Tkjwh_f; });
     forms.add(QStringLiteral("Twhxm_f"), [] { return new Twhxm_f; });
     forms.add(QStringLiteral("Twhxmedit_f"), [] { return new Twhxmedit_f; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"JXSFL", "B0306", 0, "Tflgl_f", "返利处理", DispatchSpecial::None, nullptr, nullptr},
+        {"KJWH", nullptr, 0, "Tkjwh_f", "库间维护", DispatchSpecial::None, nullptr, nullptr},
+        {"RKTJ", nullptr, 0, "Trktj_u", "车辆入库统计", DispatchSpecial::None, nullptr, nullptr},
+        {"LSKC", nullptr, 0, "Tlskc_f", "历史库存", DispatchSpecial::None, nullptr, nullptr},
+        {"CLCX", nullptr, 0, "Tclcxf", "车辆查询", DispatchSpecial::None, nullptr, nullptr},
+        {"KLJG", nullptr, 0, "Tkcglf", "库存管理", DispatchSpecial::StockModeFirst, "1", nullptr},
+        {"RKCL", "B0501", 0, "Tclrkf", "车辆入库", DispatchSpecial::None, nullptr, nullptr},
+        {"KCGL", "B0503", 0, "Tkcglf", "库存管理", DispatchSpecial::StockModeAfter, "0", nullptr},
+        {"YKCL", "B0506", 0, "Tykglf", "移库管理", DispatchSpecial::None, nullptr, nullptr},
+        {"ZSCL", "B0507", 0, "Txxclf", "质损处理", DispatchSpecial::None, nullptr, nullptr},
+        {"PDIJC", "B0410", 0, "Tpdijc_F", "PDI检查", DispatchSpecial::None, nullptr, nullptr},
+        {"PDIXMWH", "B0411", 0, "Tpdixmwf_F", "PDI检查项目维护", DispatchSpecial::None, nullptr, nullptr},
+    });
 }
 
 } // namespace tarvik

@@ -2,7 +2,7 @@
 """Fails when a folder includes one that the rules below (MAY_INCLUDE) do not let it include, when a
 header kept to its own folders (KEPT_HEADERS) is included elsewhere, and when the include graph of
 the sources has a cycle: between folders, or between the units (a .h/.cpp pair) of the core. Tests
-(*/tests/*), the benchmarks and the fixtures only tests link (testing/, core/testing/,
+(*/tests/*), the benchmarks and the fixtures only tests link (testing/,
 platform/testing/) may include anything and are left out.
 Fails as well when a link of ARCHITECTURE.md or a README.md leads nowhere, when the folder map of
 ARCHITECTURE.md and the tree disagree (a top-level folder not
@@ -38,6 +38,7 @@ MAY_INCLUDE = {
     # The client's core, and what stands on it alone.
     "core": ["platform"],
     "core/chat": ["core", "platform"],
+    "administration": ["core", "platform"],
     "schemaupgrade": ["core", "platform"],
     "layoutdesk": ["core", "platform"],
     "wavechoice": ["platform"],
@@ -60,7 +61,7 @@ MAY_INCLUDE = {
     "app": ["*"],
 }
 # Folders left out of the rules: they may include anything.
-UNRULED = ["bench", "testing", "core/testing", "platform/testing"]
+UNRULED = ["bench", "testing", "platform/testing"]
 # Headers that only their own folders, and the files named, may include. The main window's unit:
 # the forms it opens reach it through core/mainwindow.h (MainWindowBase); the showroom devices of
 # the prospects subsystem are the main window's telephone and counter handling, which it attaches
@@ -74,7 +75,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def folder_of(path):
-    """The folder a file belongs to: platform/<layer>, core, core/testing, appserver, ..."""
+    """The folder a file belongs to: platform/<layer>, core, core/chat, appserver, ..."""
     parts = path.split("/")
     if parts[0] in ("platform", "core") and len(parts) > 2:
         return "/".join(parts[:2])

@@ -64,6 +64,27 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_clkc_xj_f"), [] { return new Tesc_clkc_xj_f; });
     forms.add(QStringLiteral("Tform_esc_cw"), [] { return new Tform_esc_cw; });
     forms.add(QStringLiteral("TForm_esc_cwmx"), [] { return new TForm_esc_cwmx; });
+    // The function codes of these forms, which the main window's trees, hot spots and menus open
+    // through the dispatcher (core/dispatch.h).
+    AddFunctionCodes({
+        {"ESCXX", "B0302", 0, "Tescxxf", "二手车信息", DispatchSpecial::None, nullptr, nullptr},
+        {"ESC_QZKHSG", nullptr, 0, "Tesc_qzkh_sg_f", "二手车潜在客户管理", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"ESC_QZKHXS", nullptr, 0, "Tesc_qzkh_f", "二手车潜在客户管理", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"ESC_QZKHSH", nullptr, 0, "Tform_esc_gkjdsh_f", "二手车潜在客户审核", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"ESC_SG", nullptr, 0, "Tesc_cg_f", "收购车辆", DispatchSpecial::None, nullptr, nullptr},
+        {"ESC_CW", nullptr, 0, "Tform_esc_cw", "二手车财务管理", DispatchSpecial::None, nullptr, nullptr},
+        {"ESC_XS", nullptr, 0, "Tesc_xs1_f", "二手车销售订单", DispatchSpecial::None, nullptr, nullptr},
+        {"ESC_QZKH_SG", nullptr, 0, "Tesc_qzkh_sg_f", "二手车潜在客户管理", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"ESC_JXS_CLKC_SG", nullptr, 0, "Tesc_clkc_f", "二手车车辆库存", DispatchSpecial::None, nullptr,
+             nullptr},
+        {"ESC_QZSGCL", nullptr, 0, "Tqzsgcl_f", "收购车辆", DispatchSpecial::None, nullptr, nullptr},
+        {"ESC_JXS_CLMXZK", nullptr, 0, "Tesc_clmxzk_f", "二手车车辆明细", DispatchSpecial::None, nullptr,
+             nullptr},
+    });
 }
 
 } // namespace tarvik

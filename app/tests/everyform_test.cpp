@@ -24,7 +24,6 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
 #include "platform/text/gbk.h"
@@ -39,6 +38,7 @@
 #include "prospects/htgk.h"
 #include "stock/clrk.h"
 #include "stock/kcgl.h"
+#include "testing/loggedinclient.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,10 +1,10 @@
 // The folder indexes: every form class a subsystem registers is named in the README.md of its
 // folder, so that someone looking for a caption or a class finds its unit in one look. And every
 // document form saves through the platform's save path or says beside its own save why not.
+#include "administration/adminforms.h"
 #include "buildpaths.h"
 #include "care/careforms.h"
 #include "contracts/contractforms.h"
-#include "core/adminforms.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "dealerlink/dealerlinkforms.h"
@@ -41,7 +41,7 @@ struct Registration {
 // Each registration of the client program with the folder whose index names its forms.
 const Registration kRegistrations[] = {
     {"core", "RegisterCoreForms", RegisterCoreForms},
-    {"core", "RegisterAdminForms", RegisterAdminForms},
+    {"administration", "RegisterAdminForms", RegisterAdminForms},
     {"pricing", "RegisterPricingForms", RegisterPricingForms},
     {"stock", "RegisterStockForms", RegisterStockForms},
     {"prospects", "RegisterProspectForms", RegisterProspectForms},

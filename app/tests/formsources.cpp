@@ -12,9 +12,10 @@ namespace tarvik::testing {
 namespace {
 
 // The folders whose units make the client's forms.
-const char* const kFormFolders[] = {"care",       "contracts", "core",    "dealerlink",   "decorations",
-                                    "devices",    "insurance", "orders",  "organisation", "pricing",
-                                    "programmes", "prospects", "reports", "stock",        "usedcars"};
+const char* const kFormFolders[] = {"administration", "care",      "contracts",  "core",      "dealerlink",
+                                    "decorations",    "devices",   "insurance",  "orders",    "organisation",
+                                    "pricing",        "programmes", "prospects", "reports",   "stock",
+                                    "usedcars"};
 // The units that make the right checks themselves (the check, its installation into the actions, the
 // function tree's table of the lists' codes), not a form's check of its own.
 const char* const kMachinery[] = {"core/sharedroutines.cpp", "core/sharedroutines.h", "core/formrules.cpp",

@@ -1,9 +1,9 @@
 // The deleting actions of the sales strategies, the profit accounts and the regions whose rights the
 // server holds, taken through their forms over the socket server (see writerightsfixture.h).
+#include "administration/grideditcycle.h"
+#include "administration/qyxx.h"
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
-#include "core/grideditcycle.h"
-#include "core/qyxx.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "pricing/xsclml.h"

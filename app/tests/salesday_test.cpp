@@ -11,6 +11,8 @@
 // with the rights of his role, and he logs in to his work. Each step is asserted on the rows the server
 // stored and on the texts the operator sees: message boxes, the lists' counts and the main window's day
 // counters.
+#include "administration/czy.h"
+#include "administration/jsgl.h"
 #include "app/allforms.h"
 #include "care/hfxx.h"
 #include "care/khhff.h"
@@ -20,10 +22,7 @@
 #include "contracts/tests/walkthroughfixture.h"
 #include "contracts/yhsh.h"
 #include "contracts/yhshnr.h"
-#include "core/czy.h"
 #include "core/datam2.h"
-#include "core/jsgl.h"
-#include "core/testing/loggedintransport.h"
 #include "decorations/tests/decorationpicking.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"
@@ -40,6 +39,7 @@
 #include "prospects/klml.h"
 #include "prospects/klnr.h"
 #include "reports/jxslltj.h"
+#include "testing/loggedintransport.h"
 
 #include <QApplication>
 #include <QLabel>

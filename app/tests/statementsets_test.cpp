@@ -1,8 +1,8 @@
 // The statement sets of every subsystem: each set the sources define is registered, and every
 // registered set's statements prepare on each test backend, so that no set is left out of the check.
 #include "buildpaths.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/namedstatements.h"
+#include "testing/statementcheck.h"
 
 #include <QDirIterator>
 #include <QFile>

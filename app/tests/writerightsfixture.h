@@ -17,8 +17,8 @@
 //       }; refusedThenAllowed({S("B050304")}, remove, S("select count(*) from ..."), 1, 0);
 //   }
 
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
+#include "testing/formstest.h"
+#include "testing/loggedintransport.h"
 
 #include <QSet>
 #include <QStringList>

@@ -4,12 +4,12 @@
 #include "bench/benchfigures.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedinclient.h"
 #include "dealerlink/outsideforms.h"
 #include "dealerlink/outsidestandin.h"
 #include "dealerlink/outsidesystem.h"
 #include "platform/win/fakewindows.h"
 #include "prospects/klnr.h"
+#include "testing/loggedinclient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

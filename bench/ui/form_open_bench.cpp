@@ -4,19 +4,19 @@
 // opening by then). First on the demo database, then on a large demo (100k prospects, 100k
 // contracts, 20k received stock cars). The slowest functions of each database are listed at the end,
 // with those above the aims (150 ms on the demo, 500 ms on the large demo) marked.
+#include "administration/adminforms.h"
 #include "app/allforms.h"
 #include "contracts/contractforms.h"
-#include "core/adminforms.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/ui/workforms.h"
 #include "pricing/pricingforms.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
+#include "testing/loggedinclient.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

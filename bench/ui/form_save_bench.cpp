@@ -8,12 +8,12 @@
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/loggedintransport.h"
-#include "platform/ui/workforms.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/workforms.h"
 #include "prospects/gkjd.h"
 #include "prospects/gkjdxj.h"
+#include "testing/loggedinclient.h"
+#include "testing/loggedintransport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,8 +10,6 @@
 #include "care/global_crm.h"
 #include "core/pub.h"
 #include "core/serverlists.h"
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controlfactory.h"
@@ -19,6 +17,8 @@
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
+#include "testing/formstest.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

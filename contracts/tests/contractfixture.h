@@ -5,8 +5,8 @@
 // on the free stock vehicle "LYLS5CA26TK000103" written in the real editor.
 
 #include "contracts/xshtxj.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
 
 #include <QString>
 #include <QVariant>

@@ -5,11 +5,11 @@
 #include "contracts/tests/contractfixture.h"
 #include "contracts/yhsh.h"
 #include "contracts/yhshnr.h"
-#include "core/testing/formstest.h"
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/dbcontrols.h"
+#include "testing/formstest.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -13,10 +13,10 @@
 #include "core/dealerlink.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "testing/statementcheck.h"
 
 #include <QAction>
 #include <QLineEdit>

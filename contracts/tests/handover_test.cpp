@@ -1,6 +1,7 @@
 // The outbound check and the handover: the PDI confirmation (one and all), the handover's gates,
 // the handover dialog's checks and what the server and the delivery message write, and the
 // customer rating device with its failing steps and its readings.
+#include "buildpaths.h"
 #include "contracts/ckcl.h"
 #include "contracts/gyp.h"
 #include "contracts/htfollowsql.h"
@@ -10,13 +11,12 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/reporthost.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "platform/devices/ratingdevice.h"
 #include "platform/ui/dbcontrols.h"
-#include "testing/scopedfixedclock.h"
 #include "platform/win/system.h"
-#include "buildpaths.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
+#include "testing/scopedfixedclock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "contracts/htimport.h"
 #include "contracts/tests/htlistfixture.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
-#include "platform/win/system.h"
 #include "platform/text/utf8.h"
+#include "platform/win/system.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QDate>
 #include <QTemporaryDir>

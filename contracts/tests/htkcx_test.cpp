@@ -2,6 +2,7 @@
 // dealer's receipts, settling, reopening and voiding with what follows them, and the statistics
 // tabs on a small set of receipts.
 
+#include "contracts/contractforms.h"
 #include "contracts/htkcx.h"
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
@@ -113,6 +114,7 @@ class PaymentsList : public ContractListTest {
 } // namespace
 
 TEST_F(PaymentsList, OpensFromTheTreeWithItsToolBarTabsAndTodaysDates) {
+    RegisterContractForms(); // the tree entry's row, which the folder adds beside its forms
     mainf->OpenChild(QStringLiteral("KXCL"));
     auto* f = mainf->FindChildForm<Thtkcxf>();
     ASSERT_TRUE(f);

@@ -4,7 +4,7 @@
 // list's forms registered, and the forms other units build (the contract editor, payment
 // processing, the decoration sale, ...) stood in for by a dialog that records what it was handed.
 
-#include "core/testing/formstest.h"
+#include "testing/formstest.h"
 
 #include <QDialog>
 #include <QStringList>

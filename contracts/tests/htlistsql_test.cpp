@@ -1,5 +1,5 @@
 #include "contracts/htlistsql.h"
-#include "core/testing/statementcheck.h"
+#include "testing/statementcheck.h"
 
 #include <gtest/gtest.h>
 

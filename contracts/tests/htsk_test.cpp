@@ -6,11 +6,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
+#include "testing/statementcheck.h"
 
 #include <QSet>
 #include <QThread>

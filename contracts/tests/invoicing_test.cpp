@@ -10,13 +10,13 @@
 #include "core/datam2.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
 
 #include <QFile>
 #include <QLineEdit>

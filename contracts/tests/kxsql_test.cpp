@@ -1,5 +1,5 @@
 #include "contracts/kxsql.h"
-#include "core/testing/statementcheck.h"
+#include "testing/statementcheck.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "contracts/xskp.h"
 #include "core/dispatch.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
 
 #include <QMap>
 #include <QString>

@@ -5,12 +5,12 @@
 #include "contracts/xsjgfaxj.h"
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
 #include "pricing/tests/importworkbook.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -8,10 +8,10 @@
 #include "contracts/tests/contractfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
 
 #include <QApplication>
 #include <QLabel>

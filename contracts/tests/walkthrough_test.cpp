@@ -225,7 +225,8 @@ QSet<QString> builtFormClasses() {
     QSet<QString> out;
     static const QRegularExpression declared(QStringLiteral("^class (T\\w+)\\b[^;{]*:\\s*public"),
                                              QRegularExpression::MultilineOption);
-    for (const char* folder : {"core", "prospects", "contracts", "stock", "pricing", "schemaupgrade"}) {
+    for (const char* folder :
+         {"administration", "core", "prospects", "contracts", "stock", "pricing", "schemaupgrade"}) {
         QDirIterator it(QStringLiteral(TARVIK_SOURCE_DIR "/") + QLatin1String(folder),
                         {QStringLiteral("*.h")}, QDir::Files);
         while (it.hasNext()) {

@@ -3,10 +3,11 @@
 // and read with pdftotext, the choosers, the customer variants and the decoration work order.
 #include "contracts/tests/paymentfixture.h"
 
+#include "buildpaths.h"
 #include "contracts/htsk.h"
 #include "contracts/lxxz.h"
-#include "contracts/xsht.h"
 #include "contracts/lxxz1.h"
+#include "contracts/xsht.h"
 #include "contracts/xshtdy.h"
 #include "contracts/xshtdydoc.h"
 #include "contracts/xshtdydocs.h"
@@ -18,7 +19,6 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/reporthost.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/office/spreadsheet.h"
@@ -26,7 +26,7 @@
 #include "platform/report/tests/reportfixture.h"
 #include "platform/ui/datagrid.h"
 #include "platform/win/system.h"
-#include "buildpaths.h"
+#include "testing/statementcheck.h"
 
 #include <QApplication>
 #include <QCheckBox>

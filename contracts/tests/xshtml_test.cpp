@@ -536,13 +536,14 @@ TEST_F(ContractList, ApprovalRecordsAndWaitingDocumentsOpenOnTheirRows) {
 }
 
 TEST_F(ContractList, TheTreeEntryOpensTheListAndEveryFormOfTheListIsRegistered) {
+    FormRegistry fresh;
+    SetFormRegistry(&fresh);
+    RegisterContractForms();
+    // The folder adds the tree entry's row beside its forms.
     const FunctionCodeRow* row = FindFunctionCode(QStringLiteral("XSHT"));
     ASSERT_TRUE(row);
     EXPECT_STREQ(row->formClass, "Txshtf");
     EXPECT_STREQ(row->rightCode, "B0106");
-    FormRegistry fresh;
-    SetFormRegistry(&fresh);
-    RegisterContractForms();
     for (const char* name : {"Txshtf", "Thtlx_f", "Txshtxzf", "Tsh_f", "Tshjl_f", "Tsh1_f", "Tdsdj_f"})
         EXPECT_TRUE(fresh.contains(QString::fromLatin1(name))) << name;
     std::unique_ptr<QWidget> list(fresh.create(QStringLiteral("Txshtf")));

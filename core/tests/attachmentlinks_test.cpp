@@ -7,7 +7,7 @@
 #include "core/ggxj.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "core/testing/loggedinclient.h"
+#include "testing/loggedinclient.h"
 #include "core/zxhf.h"
 #include "platform/win/system.h"
 

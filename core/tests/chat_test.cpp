@@ -1,10 +1,10 @@
 // The chart dialog: kinds, values, depth, saving and printing, drawn by the chart library it loads
 // with its first chart.
-#include "core/chat.h"
 #include "core/chartcanvas.h"
-#include "platform/report/printerlibrary.h"
-#include "core/testing/charttexts.h"
+#include "core/chat.h"
 #include "coretestfixture.h"
+#include "platform/report/printerlibrary.h"
+#include "testing/charttexts.h"
 
 #include <QBarSet>
 #include <QChart>

@@ -2,6 +2,7 @@
 #include "core/mainf.h"
 #include "core/pub.h"
 #include "loginfixture.h"
+#include "subsystemcodes.h"
 
 #include <QTreeWidget>
 #include <memory>
@@ -233,6 +234,7 @@ TEST_F(FunctionTrees, ClickOnAGroupOnlyFolds) {
     w.TreeClick(w.yw_tv);
     EXPECT_EQ(w.CurrentFunctionCode, "");
     // a leaf dispatches its function code; an unbuilt form says so
+    tarvik::testing::addSubsystemCodesOfTheCoreTests();
     QTreeWidgetItem* leaf = group->child(1);
     ASSERT_EQ(leaf->childCount(), 0);
     w.yw_tv->setCurrentItem(leaf);

@@ -7,6 +7,7 @@
 #include "core/serverlists.h"
 #include "loginfixture.h"
 #include "listreadcounter.h"
+#include "subsystemcodes.h"
 
 #include <QDir>
 #include <QLabel>
@@ -106,6 +107,7 @@ TEST_F(MainfTest, StartCodeOfTheCommandLine) {
         const char* code;
         const char* function;
     } cases[] = {{"CLJS", "YSCL"}, {"XSHT", ""}, {"", ""}};
+    tarvik::testing::addSubsystemCodesOfTheCoreTests();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         delete frame_;

@@ -4,14 +4,14 @@
 #include "core/datam.h"
 #include "core/listscope.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/loggedintransport.h"
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/listform.h"
+#include "testing/loggedinclient.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

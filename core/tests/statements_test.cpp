@@ -1,6 +1,6 @@
 #include "core/statements.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/errors.h"
+#include "testing/statementcheck.h"
 #include "testing/testserver.h"
 
 #include <gtest/gtest-spi.h>

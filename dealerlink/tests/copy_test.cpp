@@ -2,8 +2,6 @@
 // tree, and the prospect editor's buttons.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/statementcheck.h"
 #include "dealerlink/copydispatch.h"
 #include "dealerlink/dealerlinkforms.h"
 #include "dealerlink/linksql.h"
@@ -15,6 +13,8 @@
 #include "platform/web/fakewebpage.h"
 #include "platform/win/fakewindows.h"
 #include "prospects/gkjdxj.h"
+#include "testing/formstest.h"
+#include "testing/statementcheck.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;

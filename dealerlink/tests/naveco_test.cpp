@@ -1,12 +1,12 @@
 // The work-order copying of the repair system: the server's record of a copy on every backend, and
 // the whole sequence on a fake work-order window.
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "dealerlink/copydispatch.h"
 #include "dealerlink/windowcopy.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/win/fakewindows.h"
+#include "testing/formstest.h"
 #include "testing/testparams.h"
 
 using namespace tarvik;

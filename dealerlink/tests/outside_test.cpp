@@ -4,9 +4,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "dealerlink/outsideforms.h"
 #include "dealerlink/outsidestandin.h"
 #include "dealerlink/outsidesystem.h"
@@ -18,6 +15,9 @@
 #include "platform/win/system.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/klnr.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QDate>

@@ -3,7 +3,6 @@
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "dealerlink/copydispatch.h"
 #include "dealerlink/dealerlinkforms.h"
 #include "dealerlink/webcopy.h"
@@ -14,6 +13,7 @@
 #include "platform/win/fakewindows.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
+#include "testing/formstest.h"
 
 #include <QDate>
 #include <QDir>

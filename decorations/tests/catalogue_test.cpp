@@ -1,11 +1,11 @@
 // The decoration catalogue: its search, the branch operator's outlet, the entry form's refusal, a
 // delete, and the import's verdicts in column 15 of the workbook.
-#include "core/testing/brokenworkbooks.h"
 #include "decorations/tests/decorationfixture.h"
 #include "decorations/zscl.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/win/system.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // The decoration chooser in each of its modes, its refusals, the package it adds, the line editors'
 // checks and 取消, and the gift packages saved, renumbered and deleted with their lines.
-#include "core/testing/statementcheck.h"
 #include "decorations/htzhxz.h"
 #include "decorations/jplb.h"
+#include "decorations/tests/decorationfixture.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zsrules.h"
 #include "decorations/zssql.h"
-#include "decorations/tests/decorationfixture.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "pricing/pricetree.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

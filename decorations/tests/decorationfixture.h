@@ -8,11 +8,11 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

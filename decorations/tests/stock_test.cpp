@@ -1,11 +1,11 @@
 // The parts stock of the service station: what a search finds, and what a pick writes into a
 // contract or a quote, with the zero-stock rule.
-#include "core/testing/statementcheck.h"
 #include "decorations/tests/decorationfixture.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"
 #include "decorations/zsrules.h"
 #include "platform/ui/dbcontrols.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedinclient.h"
 #include "devices/dxfa_u.h"
 #include "devices/dxjl_u.h"
 #include "devices/dxjsr_u.h"
@@ -12,6 +11,7 @@
 #include "devices/zyxz_u.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
+#include "testing/loggedinclient.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // markers, and the window's log-in, call-out, recording download and log-out with their words.
 
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "devices/XTCall.h"
 #include "devices/webservice_crm.h"
 #include "platform/devices/loopbackgateway.h"
 #include "platform/win/inifile.h"
 #include "platform/win/protectedsetting.h"
+#include "testing/loggedinclient.h"
 
 #include <QCheckBox>
 #include <QComboBox>

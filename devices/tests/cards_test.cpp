@@ -4,9 +4,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "devices/IcCard_U.h"
 #include "devices/Icgl_bk_u.h"
 #include "devices/Icgl_cz_u.h"
@@ -19,6 +16,9 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "prospects/linkpicker.h"
+#include "testing/loggedinclient.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // scrambler and the blocks, empty fields stay empty, the key is checked before the reader opens, and
 // a card that leaves the field part-way is reported.
 
-#include "core/testing/loggedinclient.h"
 #include "devices/IcCard_U.h"
 #include "platform/devices/fakedevices.h"
+#include "testing/loggedinclient.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;

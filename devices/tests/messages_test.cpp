@@ -3,11 +3,10 @@
 // the gateway's answers and their words, the records written through wx_fdx, the error log, and
 // the recipient list emptied at every close.
 
+#include "buildpaths.h"
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/statementcheck.h"
 #include "devices/devicesql.h"
 #include "devices/dxqf_u.h"
 #include "devices/fdx_sp.h"
@@ -16,7 +15,8 @@
 #include "platform/devices/simulatorwindow.h"
 #include "platform/text/gbk.h"
 #include "platform/win/inifile.h"
-#include "buildpaths.h"
+#include "testing/loggedinclient.h"
+#include "testing/statementcheck.h"
 
 #include <QDir>
 #include <QFile>

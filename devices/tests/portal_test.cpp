@@ -2,13 +2,13 @@
 // shows the portal; right-clicks end for the run; the forum page's buttons.
 
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "devices/bbs.h"
 #include "devices/sap.h"
-#include "platform/web/fakewebbrowser.h"
 #include "platform/devices/loopbackgateway.h"
-#include "platform/win/inifile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/web/fakewebbrowser.h"
+#include "platform/win/inifile.h"
+#include "testing/loggedinclient.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -7,8 +7,6 @@
 // refused with the server's word.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
 #include "insurance/bxrules.h"
 #include "insurance/ddmxbrowse.h"
 #include "insurance/ddxxpic.h"
@@ -19,7 +17,6 @@
 #include "insurance/jpddpic.h"
 #include "insurance/jpddrules.h"
 #include "insurance/jpddxj.h"
-#include "core/testing/injectfailure.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackgateway.h"
 #include "platform/report/reportpreview.h"
@@ -30,6 +27,9 @@
 #include "platform/ui/formaction.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -2,17 +2,17 @@
 // station, collecting and revoking as ledger rows with the fee locked, and a collect that fails half-way.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
 #include "insurance/bxrules.h"
 #include "insurance/insuranceforms.h"
-#include "core/testing/injectfailure.h"
 #include "insurance/ycwy.h"
-#include "platform/ui/datagrid.h"
 #include "insurance/ycwyrules.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -3,14 +3,14 @@
 // files with their reasons.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/formstest.h"
 #include "insurance/bxrules.h"
 #include "insurance/kccx.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/formstest.h"
 
 #include <QApplication>
 #include <QHeaderView>

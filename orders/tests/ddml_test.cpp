@@ -2,7 +2,6 @@
 // where, deleting only unsent orders, the production state, a weekly order from the plan quota and
 // a special order with their checks and numbers, the dispatch statistics; the order rules as tables.
 #include "core/datam2.h"
-#include "core/testing/statementcheck.h"
 #include "orders/carcatalogue.h"
 #include "orders/ddml.h"
 #include "orders/ddrules.h"
@@ -10,6 +9,7 @@
 #include "orders/dhjh.h"
 #include "orders/tests/orderfixture.h"
 #include "platform/ui/dbcontrols.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The order plan list and its editors on the demo database: the kinds and states listed, new normal
 // and special plans with options and an address, the save refusals in their order, a revision
 // with its error rate, and the deletion rules; the plan rules as tables.
-#include "core/testing/statementcheck.h"
 #include "orders/carcatalogue.h"
 #include "orders/dhjh.h"
 #include "orders/dhjhxj.h"
 #include "orders/tests/orderfixture.h"
 #include "orders/xzj.h"
 #include "platform/ui/dbcontrols.h"
+#include "testing/statementcheck.h"
 
 #include <QLabel>
 #include <QTest>

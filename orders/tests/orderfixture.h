@@ -5,11 +5,11 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "orders/orderforms.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/win/system.h"
+#include "testing/formstest.h"
 
 #include "buildpaths.h"
 

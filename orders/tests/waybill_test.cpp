@@ -4,7 +4,6 @@
 // twice for one material number, saved whole by the server and refused once the order moved on,
 // confirmed ones read only and kept.
 #include "core/datam2.h"
-#include "core/testing/statementcheck.h"
 #include "orders/ddml.h"
 #include "orders/ddys.h"
 #include "orders/dhbg.h"
@@ -15,6 +14,7 @@
 #include "orders/ydxx.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,6 @@
 // the application to changes, the series picker of sales company "X01" and the review pages.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/fgs.h"
 #include "organisation/fgssq.h"
 #include "organisation/organisationforms.h"
@@ -17,6 +14,9 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QComboBox>

@@ -3,7 +3,6 @@
 // saving and deleting.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "devices/zyxz_u.h"
 #include "organisation/cqjl.h"
 #include "organisation/organisationforms.h"
@@ -12,6 +11,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -3,8 +3,6 @@
 // abandoned new row.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/statementcheck.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/sitesql.h"
@@ -13,6 +11,8 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/statementcheck.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,6 @@
 // number dropped, and the close question for a pending edit.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/fwzzb.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
@@ -11,6 +10,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // The manufacturer exchange forms' tests: a logged-in client on the demo database with the
 // organisation's forms registered, and the small moves an operator makes in them.
 
-#include "core/testing/formstest.h"
 #include "organisation/organisationforms.h"
 #include "platform/data/clientdataset.h"
+#include "testing/formstest.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -4,7 +4,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/zjjh.h"
@@ -12,6 +11,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QLabel>
 #include <QLineEdit>

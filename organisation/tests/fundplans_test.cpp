@@ -3,7 +3,6 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/statementcheck.h"
 #include "organisation/exchangesql.h"
 #include "organisation/orgsql.h"
 #include "organisation/tests/exchangefixture.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
+#include "testing/statementcheck.h"
 
 #include <QRadioButton>
 

@@ -4,8 +4,6 @@
 // writes no row and is sent again on the retry.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/hjxx.h"
 #include "organisation/orgexchange.h"
 #include "organisation/orgsql.h"
@@ -15,6 +13,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QFile>

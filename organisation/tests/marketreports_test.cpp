@@ -2,7 +2,6 @@
 // save of the same opening, a confirmed report closed to changes and deletion.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/scfx.h"
@@ -10,6 +9,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;

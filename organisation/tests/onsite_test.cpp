@@ -3,7 +3,6 @@
 // read back (titles, the dealer number as text, remarks on one line, a cancelled dialog writing nothing).
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/xckh.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QCheckBox>
 #include <QDir>

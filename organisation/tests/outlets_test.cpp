@@ -3,13 +3,13 @@
 // decided by the review, its save checks and the close check after typing into 备注.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/fgs.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QApplication>
 #include <QGridLayout>

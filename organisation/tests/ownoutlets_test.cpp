@@ -4,15 +4,15 @@
 // refused by the server, and a failing parameter copy leaving no outlet behind (through the socket).
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/fgs_d.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QComboBox>

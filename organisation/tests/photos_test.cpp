@@ -4,8 +4,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
 #include "organisation/fgs.h"
 #include "organisation/fgszp.h"
 #include "organisation/fwzzp.h"
@@ -17,6 +15,8 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/pictureslots.h"
 #include "platform/ui/storedpicture.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

@@ -4,9 +4,6 @@
 // nothing of the notice (through the socket).
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/fed.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
@@ -16,6 +13,9 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/pictureslots.h"
 #include "prospects/prospectcolumns.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QBuffer>

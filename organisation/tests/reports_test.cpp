@@ -6,10 +6,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/statementcheck.h"
 #include "organisation/jzppjc.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgreports.h"
@@ -23,6 +19,10 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
+#include "testing/statementcheck.h"
 #include "testing/testparams.h"
 
 #include <QComboBox>

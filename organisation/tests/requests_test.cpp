@@ -5,9 +5,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/cwdk.h"
 #include "organisation/lckhgl.h"
 #include "organisation/organisationforms.h"
@@ -20,6 +17,9 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

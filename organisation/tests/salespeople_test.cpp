@@ -2,7 +2,6 @@
 // the first row of a repeated name changed, deletion.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/xsy.h"
@@ -10,6 +9,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/formstest.h"
 
 #include <QLineEdit>
 

@@ -4,9 +4,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/statementcheck.h"
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzy.h"
 #include "organisation/organisationforms.h"
@@ -17,6 +14,9 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/pictureslots.h"
+#include "testing/formstest.h"
+#include "testing/loggedintransport.h"
+#include "testing/statementcheck.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

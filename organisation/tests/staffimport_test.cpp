@@ -4,10 +4,6 @@
 // broken workbooks refused or their lines failed with the reasons told.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/formstest.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "organisation/fwzxx.h"
 #include "organisation/organisationforms.h"
 #include "organisation/staffimport.h"
@@ -17,6 +13,10 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/formstest.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QComboBox>

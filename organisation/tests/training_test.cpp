@@ -6,9 +6,6 @@
 // the receipt is uploaded.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "organisation/orgexchange.h"
 #include "organisation/orgsql.h"
 #include "organisation/pxsqd.h"
@@ -19,6 +16,9 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
 #include "testing/testparams.h"
 
 #include <QAction>

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+class QTcpSocket;
+
 namespace tarvik {
 
 class LoopbackFtpServer {
@@ -49,7 +51,7 @@ class LoopbackFtpServer {
 
   private:
     void run();
-    void session(class QTcpSocket& control);
+    void session(QTcpSocket& control);
     mutable std::mutex m_;
     std::condition_variable ended_;
     QList<QByteArray> commands_;

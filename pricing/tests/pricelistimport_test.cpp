@@ -1,8 +1,8 @@
 // The price list template and import, and the broken files it refuses with their reasons.
-#include "core/testing/brokenworkbooks.h"
+#include "platform/text/utf8.h"
 #include "pricing/pricelistimport.h"
 #include "pricing/tests/importfixture.h"
-#include "platform/text/utf8.h"
+#include "testing/brokenworkbooks.h"
 
 using namespace tarvik;
 using namespace tarvik::testing;

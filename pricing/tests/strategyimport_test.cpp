@@ -1,8 +1,8 @@
 // The sales strategy template and import with its verdict per line.
-#include "core/testing/brokenworkbooks.h"
+#include "platform/text/utf8.h"
 #include "pricing/strategyimport.h"
 #include "pricing/tests/importfixture.h"
-#include "platform/text/utf8.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QDate>
 

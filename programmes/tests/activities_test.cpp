@@ -4,8 +4,6 @@
 // server refuses half-way.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackftp.h"
 #include "platform/report/reportpreview.h"
@@ -17,6 +15,8 @@
 #include "programmes/schdml.h"
 #include "programmes/schdml_new.h"
 #include "programmes/tests/planfixture.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -4,18 +4,18 @@
 #include "core/datam.h"
 #include "core/datecheck.h"
 #include "core/pub.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/otherworkstation.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackftp.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/pictureslots.h"
-#include "testing/testparams.h"
 #include "pricing/pzjg.h"
 #include "programmes/planeditor.h"
 #include "programmes/tests/planfixture.h"
+#include "testing/loggedintransport.h"
+#include "testing/otherworkstation.h"
+#include "testing/testparams.h"
 
 #include <QApplication>
 #include <QBuffer>

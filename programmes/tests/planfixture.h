@@ -3,13 +3,13 @@
 // The plan forms on the demo database: a list of a family opened (and searched), its rows, a plan's
 // stored columns.
 #include "core/datam.h"
-#include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
 #include "programmes/planfamily.h"
 #include "programmes/planlist.h"
 #include "programmes/programmeforms.h"
+#include "testing/formstest.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"
@@ -21,6 +19,8 @@
 #include "programmes/planwriteoff.h"
 #include "programmes/programmeforms.h"
 #include "programmes/tests/planfixture.h"
+#include "testing/formstest.h"
+#include "testing/statementcheck.h"
 
 #include "buildpaths.h"
 

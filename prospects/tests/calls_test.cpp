@@ -6,12 +6,12 @@
 #include "core/dispatch.h"
 #include "core/mainf.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/dhjlnr.h"
 #include "prospects/klgk.h"
+#include "testing/loggedinclient.h"
 
 #include <QDir>
 #include <QLabel>

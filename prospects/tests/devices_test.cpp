@@ -6,7 +6,6 @@
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/devices/phonepoller.h"
 #include "platform/ui/dbcontrols.h"
@@ -17,6 +16,7 @@
 #include "prospects/klml.h"
 #include "prospects/klnr.h"
 #include "prospects/showroomdevices.h"
+#include "testing/loggedinclient.h"
 
 #include "core/queries.h"
 

@@ -6,8 +6,6 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
-#include "core/testing/injectfailure.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/workforms.h"
@@ -16,6 +14,8 @@
 #include "prospects/khlx.h"
 #include "prospects/khscsjnr.h"
 #include "prospects/prospectforms.h"
+#include "testing/injectfailure.h"
+#include "testing/loggedinclient.h"
 
 #include <QApplication>
 #include <QComboBox>

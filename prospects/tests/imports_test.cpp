@@ -6,13 +6,13 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"
 #include "prospects/klimport.h"
 #include "prospects/klml.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/loggedinclient.h"
 
 #include <QDate>
 #include <QDir>

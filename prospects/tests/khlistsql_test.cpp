@@ -1,5 +1,5 @@
-#include "core/testing/statementcheck.h"
 #include "prospects/khlistsql.h"
+#include "testing/statementcheck.h"
 
 #include <gtest/gtest.h>
 

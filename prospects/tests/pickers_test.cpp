@@ -3,7 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
-#include "core/testing/loggedinclient.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "prospects/btx.h"
 #include "prospects/gkjdxj.h"
@@ -12,7 +12,7 @@
 #include "prospects/lxdh.h"
 #include "prospects/schdxz.h"
 #include "prospects/xhjg.h"
-#include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

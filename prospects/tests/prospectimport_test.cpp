@@ -3,11 +3,11 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "prospects/gkjdimport.h"
 #include "prospects/tests/prospectsfixture.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QDir>
 #include <QUrl>

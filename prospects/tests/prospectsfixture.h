@@ -4,7 +4,7 @@
 // other units build (the prospect editor, the follow-up entry, the text-message dialog, ...) stood
 // in for by a dialog that records what it was handed.
 
-#include "core/testing/formstest.h"
+#include "testing/formstest.h"
 
 #include <QDialog>
 #include <QVariantMap>

@@ -5,8 +5,6 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
-#include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -14,6 +12,8 @@
 #include "prospects/klnr.h"
 #include "prospects/trafficsql.h"
 #include "prospects/visitstats.h"
+#include "testing/loggedinclient.h"
+#include "testing/statementcheck.h"
 
 #include <QApplication>
 #include <QComboBox>

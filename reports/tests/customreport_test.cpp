@@ -3,7 +3,6 @@
 // the save name, the function library; ExcelInterface on both backends.
 #include "core/datam2.h"
 #include "core/queries.h"
-#include "core/testing/loggedintransport.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
@@ -11,6 +10,7 @@
 #include "reports/reportfun.h"
 #include "reports/tests/figuresfixture.h"
 #include "reports/zdybb.h"
+#include "testing/loggedintransport.h"
 #include "testing/testparams.h"
 
 #include <QAbstractButton>

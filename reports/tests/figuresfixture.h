@@ -6,12 +6,12 @@
 
 #include "buildpaths.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/win/system.h"
 #include "reports/reportforms.h"
+#include "testing/formstest.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // The sales-funnel report forms on the demo database, with rows of the test's own added in months
 // the demo leaves empty (2025), on the backend of the test's parameter.
 
-#include "core/testing/formstest.h"
-#include "core/testing/loggedintransport.h"
+#include "testing/formstest.h"
+#include "testing/loggedintransport.h"
 
 #include <QStringList>
 

@@ -2,14 +2,12 @@
 // months, and the keyed import with repeated rows in both modes (verdicts read from the marked copy).
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
 #include "pricing/tests/importworkbook.h"
@@ -17,6 +15,8 @@
 #include "reports/lrhsxs.h"
 #include "reports/lrhsxsnr.h"
 #include "reports/reportforms.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/formstest.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -2,7 +2,6 @@
 // editor's adjustments and 计算本月毛利 (O = H + I − J − K − L − M + N).
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
@@ -10,6 +9,7 @@
 #include "reports/mlhsesc.h"
 #include "reports/mlhsescnr.h"
 #include "reports/reportforms.h"
+#include "testing/formstest.h"
 
 #include <QTabWidget>
 

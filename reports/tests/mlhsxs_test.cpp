@@ -2,7 +2,6 @@
 // lines saved and deleted together, and a save failing at its lines writing nothing.
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/formstest.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
@@ -10,6 +9,7 @@
 #include "reports/mlhsxsnr.h"
 #include "reports/mlhsxsnrnew.h"
 #include "reports/reportforms.h"
+#include "testing/formstest.h"
 
 #include <QLineEdit>
 #include <functional>

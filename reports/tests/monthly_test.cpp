@@ -1,6 +1,5 @@
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/brokenworkbooks.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
@@ -12,6 +11,7 @@
 #include "reports/jyyb.h"
 #include "reports/tests/funnelfixture.h"
 #include "reports/xsrgk.h"
+#include "testing/brokenworkbooks.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

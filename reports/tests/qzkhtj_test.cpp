@@ -1,5 +1,4 @@
 #include "core/datam.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
@@ -8,6 +7,7 @@
 #include "reports/funnelsql.h"
 #include "reports/qzkhtj.h"
 #include "reports/tests/funnelfixture.h"
+#include "testing/statementcheck.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -4,7 +4,6 @@
 #include "core/datam.h"
 #include "core/login.h"
 #include "core/queries.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datapacket.h"
 #include "platform/ui/datagrid.h"
@@ -16,6 +15,7 @@
 #include "reports/jxsjcktj.h"
 #include "reports/stocksalesbooks.h"
 #include "reports/tests/figuresfixture.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,13 +5,13 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "reports/funnelparts.h"
+#include "reports/funnelsql.h"
 #include "reports/jxsrwwcl.h"
 #include "reports/jxsxsrw.h"
 #include "reports/jxsxszhfx.h"
-#include "core/testing/otherworkstation.h"
-#include "reports/funnelsql.h"
 #include "reports/tests/funnelfixture.h"
 #include "reports/xslrtj.h"
+#include "testing/otherworkstation.h"
 #include "testing/testparams.h"
 
 #include <QApplication>

@@ -5,14 +5,14 @@
 #include "contracts/xskp.h"
 #include "core/chat.h"
 #include "core/datam.h"
-#include "core/testing/charttexts.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "reports/tests/figuresfixture.h"
 #include "reports/xsddtj.h"
+#include "testing/charttexts.h"
+#include "testing/statementcheck.h"
 #include "testing/testparams.h"
 
 #include <QCheckBox>

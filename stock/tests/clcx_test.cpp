@@ -1,6 +1,5 @@
 // The vehicle query: its conditions and row limit, the counts by grouping, deletion of a vehicle in
 // the dealer's warehouse, the record edit with its purchase-price log, and what its buttons open.
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
@@ -13,6 +12,7 @@
 #include "stock/jjtzlist.h"
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

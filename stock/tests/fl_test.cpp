@@ -2,8 +2,6 @@
 // deletion, the workbook import with its refusals and its failure half-way, the batch entry, and
 // the vehicle query's rebate record and customer information.
 #include "core/sharedroutines.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
@@ -21,6 +19,8 @@
 #include "stock/khxxl.h"
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,6 @@
 // The stock vehicle picker: what each caller lists, its refusals, where the choice goes, the lock
 // time, the other dealers' search and the stock age.
 #include "core/dispatch.h"
-#include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "stock/kcf.h"
@@ -9,6 +8,7 @@
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
 #include "testing/scopedfixedclock.h"
+#include "testing/statementcheck.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>

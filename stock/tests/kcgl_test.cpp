@@ -1,8 +1,6 @@
 // The stock list: searches with the outlet and hidden-vehicle rules, the shares by warehouse, the
 // age statistics, deletion with a reason, the edit with its price-change log, stock moves from
 // submission to confirmation, and the stock-age bands.
-#include "core/testing/injectfailure.h"
-#include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "stock/cljjtz.h"
@@ -15,6 +13,8 @@
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
 #include "stock/ykgl.h"
+#include "testing/injectfailure.h"
+#include "testing/statementcheck.h"
 
 #include <QLabel>
 #include <QLineEdit>

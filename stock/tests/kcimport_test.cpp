@@ -1,11 +1,11 @@
 // The stock import and its template: new vehicles into the records and the stock, known ones
 // overwriting the dealer's own stock row, the result column, the stop at the first empty row and at a
 // missing price, and broken files refused or their rows refused with the reasons told.
-#include "core/testing/brokenworkbooks.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
 #include "stock/kcimport.h"
 #include "stock/tests/stockfixture.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

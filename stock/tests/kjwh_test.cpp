@@ -2,8 +2,6 @@
 // server's date with the next cycle, undo and confirming again, a confirmation failing half-way,
 // the import with its refusals and broken files, the statistics and the item editor.
 #include "core/sharedroutines.h"
-#include "core/testing/brokenworkbooks.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
@@ -14,6 +12,8 @@
 #include "stock/kjwhsql.h"
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
+#include "testing/brokenworkbooks.h"
+#include "testing/statementcheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,6 @@
 // location filter, marking by count, confirming, the all-due list, the vehicle window, printing,
 // and the check items.
 #include "core/datam2.h"
-#include "core/testing/loggedintransport.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 #include "platform/testing/ui/widgetfinders.h"
@@ -15,6 +13,8 @@
 #include "stock/pdixmwf.h"
 #include "stock/stockforms.h"
 #include "stock/tests/stockfixture.h"
+#include "testing/loggedintransport.h"
+#include "testing/statementcheck.h"
 
 #include "buildpaths.h"
 

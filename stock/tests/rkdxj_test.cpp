@@ -2,7 +2,6 @@
 // storing, checking, accepting and deleting lines do to the stock, and a save that fails half-way.
 #include "core/dispatch.h"
 #include "core/queries.h"
-#include "core/testing/statementcheck.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "stock/clrk.h"
@@ -11,6 +10,7 @@
 #include "stock/rksql.h"
 #include "stock/rktj.h"
 #include "stock/tests/receivingfixture.h"
+#include "testing/statementcheck.h"
 
 #include <QLineEdit>
 #include <QTest>

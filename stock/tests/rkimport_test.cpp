@@ -2,7 +2,6 @@
 // collected once, known vehicles skipped or overwritten (the dealer's own lines only), an accepted
 // note sent back to checking, the file's outcome column and the new price rows saved.
 #include "core/datam.h"
-#include "core/testing/brokenworkbooks.h"
 #include "core/queries.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/win/system.h"
@@ -10,6 +9,7 @@
 #include "stock/rkimport.h"
 #include "stock/rksql.h"
 #include "stock/tests/receivingfixture.h"
+#include "testing/brokenworkbooks.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -5,9 +5,9 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
-#include "core/testing/loggedinclient.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "testing/loggedinclient.h"
 
 namespace tarvik::testing {
 

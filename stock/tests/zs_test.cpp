@@ -1,7 +1,6 @@
 // Quality damage: the check-type table, the entry with its lookups, numbering and refusals, every
 // transition of the handling, and sending a vehicle to repair.
 #include "core/mainf.h"
-#include "core/testing/statementcheck.h"
 #include "platform/data/clientdataset.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
@@ -12,6 +11,7 @@
 #include "stock/xxclxb.h"
 #include "stock/xxclxj.h"
 #include "stock/zssql.h"
+#include "testing/statementcheck.h"
 
 #include <QComboBox>
 #include <functional>

@@ -290,7 +290,8 @@ TEST(WorkbookReaders, NoSourceReadsAWorkbookPastTheLimitedReader) {
         const QString file = it.next();
         const QString rel = QDir(QStringLiteral(TARVIK_SOURCE_DIR)).relativeFilePath(file);
         if (rel.startsWith(QLatin1String("build")) || rel.startsWith(QLatin1String("platform/office/")) ||
-            rel.contains(QLatin1String("/tests/")) || rel.contains(QLatin1String("/testing/")))
+            rel.startsWith(QLatin1String("testing/")) || rel.contains(QLatin1String("/tests/")) ||
+            rel.contains(QLatin1String("/testing/")))
             continue;
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) continue;
