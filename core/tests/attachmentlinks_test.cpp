@@ -6,10 +6,11 @@
 #include "core/datam.h"
 #include "core/ggxj.h"
 #include "core/pub.h"
+#include "core/queries.h"
 #include "core/sharedroutines.h"
-#include "testing/loggedinclient.h"
 #include "core/zxhf.h"
 #include "platform/win/system.h"
+#include "testing/loggedinclient.h"
 
 #include <QLineEdit>
 #include <QUrl>
