@@ -752,7 +752,8 @@ TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
             EXPECT_TRUE(message.contains(S("时间限制"))) << message.toStdString();
         }
         EXPECT_TRUE(serverError([&] { c->execute(S("dsp_tmp"), update, {}); }).contains(S("时间限制")));
-        // A list answered whole.
+        // A list answered whole, each of whose rows costs more than the limit: it stops at the time
+        // limit however fast the server builds it, and long before its size could matter.
         RawClient old(s.net->port());
         wire::Request h = wire::decodeRequest(hello());
         h.version = 1;
@@ -762,7 +763,7 @@ TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
         r.id = 2;
         r.op = wire::Op::GetRecords;
         r.provider = S("dsp_tmp");
-        r.commandText = S("select * from n a, n b, n c");
+        r.commandText = S("select a.x, (select count(*) from n b, n c where b.x + c.x > a.x) as m from n a");
         old.sendMessage(wire::encodeRequest(r));
         const wire::Response whole = old.answer();
         EXPECT_TRUE(whole.message.contains(S("时间限制"))) << whole.message.toStdString();
