@@ -1,0 +1,24 @@
+// The run-time options of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, compiled
+// into every program of the Sanitize build (cmake/TarvikBuild.cmake), so that a program reports the
+// same way whoever starts it. ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS still override them.
+
+extern "C" {
+
+// Every finding ends the program with a failing status; a stack frame is checked after its function
+// returned, and a static object read before its initialiser ran is reported.
+const char* __asan_default_options() {
+    return "halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:"
+           "detect_leaks=1";
+}
+
+const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Memory that libraries below the program keep to the end on purpose (caches built once per process,
+// never freed at exit). Only allocations made inside these libraries are named; a leak of ours shows.
+const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+} // extern "C"
