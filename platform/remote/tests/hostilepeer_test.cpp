@@ -618,8 +618,9 @@ TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
     const qint64 peak = procStatus("VmHWM:");
     // The budget and a little per connection (a quarter megabyte of read buffer and as much again of
     // a first chunk each would be 50 MiB here).
-    EXPECT_LT(peak - before, kBudget + (12LL << 20)) << "peak grew by " << (peak - before) / (1024 * 1024)
-                                                     << " MiB";
+    if (kResidentMemoryIsTheServers)
+        EXPECT_LT(peak - before, kBudget + (12LL << 20))
+            << "peak grew by " << (peak - before) / (1024 * 1024) << " MiB";
     EXPECT_TRUE(s.servesAnother());
 }
 
