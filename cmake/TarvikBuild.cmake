@@ -12,10 +12,12 @@
 #
 # project() has already written an empty cache entry for the flags of the type CMAKE_BUILD_TYPE names
 # when CMake does not know it, which a plain set(... CACHE) would leave empty: the project's own types
-# write theirs over an empty entry (a value given with -D stays).
+# write theirs over an empty entry, and over the value they wrote before (a changed default reaches a
+# build folder made earlier); a value given with -D stays.
 function(tarvik_type_flags var value doc)
-  if("$CACHE{${var}}" STREQUAL "")
+  if("$CACHE{${var}}" STREQUAL "" OR "$CACHE{${var}}" STREQUAL "$CACHE{TARVIK_WROTE_${var}}")
     set(${var} "${value}" CACHE STRING "${doc}" FORCE)
+    set(TARVIK_WROTE_${var} "${value}" CACHE INTERNAL "")
   endif()
   mark_as_advanced(${var})
 endfunction()
@@ -26,7 +28,11 @@ tarvik_type_flags(CMAKE_C_FLAGS_SANITIZE "-O1 -g1 -DNDEBUG -fno-omit-frame-point
   "C flags of the Sanitize build type")
 tarvik_type_flags(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1 -DNDEBUG -fno-omit-frame-pointer ${tarvik_sanitizers}"
   "C++ flags of the Sanitize build type")
-tarvik_type_flags(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers}" "Linker flags of the Sanitize build type")
+# The programs' search path as DT_RPATH, which the loader applies to every library the process loads:
+# the sanitizer's own dlopen stands between a program and its libraries of first use
+# (platform/win/programlibrary.h), and a DT_RUNPATH only counts for loads the program itself makes.
+tarvik_type_flags(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers} -Wl,--disable-new-dtags"
+  "Linker flags of the Sanitize build type")
 tarvik_type_flags(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers}"
   "Shared-library linker flags of the Sanitize build type")
 if(NOT CMAKE_BUILD_TYPE)

@@ -6,9 +6,15 @@ extern "C" {
 
 // Every finding ends the program with a failing status; a stack frame is checked after its function
 // returned, and a static object read before its initialiser ran is reported.
+//
+// Leaks are not looked for at exit (detect_leaks=0): the report hosts of the print routines live to
+// the end of the run on purpose (core/reporthost.h), and the memory Qt's libraries keep for the
+// process is reported with stacks cut short inside them (they are built without frame pointers), so
+// that they cannot be told from ours by a suppression. A leak hunt runs a program with
+// ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 (whole stacks, much slower).
 const char* __asan_default_options() {
     return "halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:"
-           "detect_leaks=1";
+           "detect_leaks=0";
 }
 
 const char* __ubsan_default_options() {
