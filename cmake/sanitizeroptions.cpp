@@ -12,9 +12,13 @@ extern "C" {
 // process is reported with stacks cut short inside them (they are built without frame pointers), so
 // that they cannot be told from ours by a suppression. A leak hunt runs a program with
 // ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 (whole stacks, much slower).
+//
+// The sizes of new and delete are not compared (new_delete_type_mismatch=0): the web engine's own
+// library (Chromium inside QtWebEngineCore) frees objects of its own through a base of another size
+// as its pages close, which every test that shows a web page meets, wholly inside that library.
 const char* __asan_default_options() {
     return "halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:"
-           "detect_leaks=0";
+           "detect_leaks=0:new_delete_type_mismatch=0";
 }
 
 const char* __ubsan_default_options() {
