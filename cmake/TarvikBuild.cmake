@@ -4,15 +4,39 @@
 # Build types. ./run and ./test build "Develop" (optimised, asserts off as in a release, no debug
 # information: a fraction of the compile, link and disk cost of RelWithDebInfo). A developer who
 # wants a debugger sets TARVIK_BUILD_TYPE=Debug or RelWithDebInfo for ./run and ./test; the
-# benchmarks are built as Release in a folder of their own (build-rel).
-set(CMAKE_C_FLAGS_DEVELOP "-O1 -DNDEBUG" CACHE STRING "C flags of the Develop build type")
-set(CMAKE_CXX_FLAGS_DEVELOP "-O1 -DNDEBUG" CACHE STRING "C++ flags of the Develop build type")
-set(CMAKE_EXE_LINKER_FLAGS_DEVELOP "" CACHE STRING "Linker flags of the Develop build type")
-set(CMAKE_SHARED_LINKER_FLAGS_DEVELOP "" CACHE STRING "Shared-library linker flags of the Develop build type")
-mark_as_advanced(CMAKE_C_FLAGS_DEVELOP CMAKE_CXX_FLAGS_DEVELOP CMAKE_EXE_LINKER_FLAGS_DEVELOP
-  CMAKE_SHARED_LINKER_FLAGS_DEVELOP)
+# benchmarks are built as Release in a folder of their own (build-rel). "Sanitize" builds every
+# program (client, server, tests) with AddressSanitizer and UndefinedBehaviorSanitizer, optimised as
+# Develop, with line tables for the reports: a finding stops the program, so that the test that met
+# it fails (TARVIK_BUILD_TYPE=Sanitize ./test, in a folder of its own). The sanitizers' run-time
+# options are compiled into every program (sanitizeroptions.cpp, see tarvik_sanitize_all).
+#
+# project() has already written an empty cache entry for the flags of the type CMAKE_BUILD_TYPE names
+# when CMake does not know it, which a plain set(... CACHE) would leave empty: the project's own types
+# write theirs over an empty entry, and over the value they wrote before (a changed default reaches a
+# build folder made earlier); a value given with -D stays.
+function(tarvik_type_flags var value doc)
+  if("$CACHE{${var}}" STREQUAL "" OR "$CACHE{${var}}" STREQUAL "$CACHE{TARVIK_WROTE_${var}}")
+    set(${var} "${value}" CACHE STRING "${doc}" FORCE)
+    set(TARVIK_WROTE_${var} "${value}" CACHE INTERNAL "")
+  endif()
+  mark_as_advanced(${var})
+endfunction()
+tarvik_type_flags(CMAKE_C_FLAGS_DEVELOP "-O1 -DNDEBUG" "C flags of the Develop build type")
+tarvik_type_flags(CMAKE_CXX_FLAGS_DEVELOP "-O1 -DNDEBUG" "C++ flags of the Develop build type")
+set(tarvik_sanitizers "-fsanitize=address,undefined -fno-sanitize-recover=undefined")
+tarvik_type_flags(CMAKE_C_FLAGS_SANITIZE "-O1 -g1 -DNDEBUG -fno-omit-frame-pointer ${tarvik_sanitizers}"
+  "C flags of the Sanitize build type")
+tarvik_type_flags(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1 -DNDEBUG -fno-omit-frame-pointer ${tarvik_sanitizers}"
+  "C++ flags of the Sanitize build type")
+# The programs' search path as DT_RPATH, which the loader applies to every library the process loads:
+# the sanitizer's own dlopen stands between a program and its libraries of first use
+# (platform/win/programlibrary.h), and a DT_RUNPATH only counts for loads the program itself makes.
+tarvik_type_flags(CMAKE_EXE_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers} -Wl,--disable-new-dtags"
+  "Linker flags of the Sanitize build type")
+tarvik_type_flags(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers}"
+  "Shared-library linker flags of the Sanitize build type")
 if(NOT CMAKE_BUILD_TYPE)
-  set(CMAKE_BUILD_TYPE Develop CACHE STRING "Develop, Debug, RelWithDebInfo or Release" FORCE)
+  set(CMAKE_BUILD_TYPE Develop CACHE STRING "Develop, Debug, RelWithDebInfo, Release or Sanitize" FORCE)
 endif()
 
 # The compiler cache. Paths under the source tree are hashed relative to it, so that a second clone
@@ -117,19 +141,43 @@ function(tarvik_batch_target target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Every target defined under the given folders (after they have all been defined), into `out`.
+function(tarvik_targets_under out)
+  set(all "")
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # Batches every target defined under the given folders (after they have all been defined).
 function(tarvik_batch_all)
   if(NOT TARVIK_BATCH)
     return()
   endif()
-  set(dirs ${ARGN})
-  while(dirs)
-    list(POP_FRONT dirs dir)
-    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(t IN LISTS targets)
-      tarvik_batch_target(${t})
-    endforeach()
-    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subdirs})
-  endwhile()
+  tarvik_targets_under(targets ${ARGN})
+  foreach(t IN LISTS targets)
+    tarvik_batch_target(${t})
+  endforeach()
+endfunction()
+
+# In the Sanitize build, every program defined under the given folders gets the sanitizers' options
+# (cmake/sanitizeroptions.cpp), whoever starts it: CTest, a test that starts the server, a developer.
+function(tarvik_sanitize_all)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+    return()
+  endif()
+  tarvik_targets_under(targets ${ARGN})
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported)
+      target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizeroptions.cpp)
+    endif()
+  endforeach()
 endfunction()

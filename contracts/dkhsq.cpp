@@ -203,7 +203,8 @@ void Tdkhsqf::searchShownTab() {
     }
     // The statistics: the same conditions over the applications, one row per series, model and price.
     QString state;
-    for (const Param& p : buildQuery().params())
+    const QueryBuilder query = buildQuery(); // its parameters live as long as it does
+    for (const Param& p : query.params())
         if (p.name == QLatin1String("zt")) state = p.value.toString();
     OpenWith(*dm->cds_tmp, HtFollowSql("fleet_statistics"),
              {{QStringLiteral("jxsh"), DealerCode},

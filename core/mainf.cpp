@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -250,6 +251,10 @@ void Tmainf::completeCreation() {
 
 Tmainf::~Tmainf() {
     if (mainf == this) mainf = nullptr;
+    // The workspace activates its remaining windows as they go with it, and the focus moves, after
+    // this destructor has run: the day counters are not counted on a window that is no longer one.
+    if (QMdiArea* area = mdiArea()) disconnect(area, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 namespace {

@@ -160,9 +160,9 @@ Tjpdd_f::Tjpdd_f()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     layout()->addWidget(StatusBar1);
-    releaseWhenClosed([this] {
-        ddmx_cds->Close();
-        dd_cds->Close();
+    releaseWhenClosed([orders = dd_cds, lines = ddmx_cds] {
+        lines->Close();
+        orders->Close();
     });
 }
 

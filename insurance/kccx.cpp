@@ -154,7 +154,7 @@ Tkccx_f::Tkccx_f()
                            [this] { branchStockClick(); });
     import_spbtn = addAction({.caption = S("导入"), .rightCode = QStringLiteral("B050503")}, [this] { importClick(); });
     gb_spbtn = addCloseAction(S("关闭"));
-    releaseWhenClosed([this] { kccx_cds->Close(); });
+    releaseWhenClosed([stock = kccx_cds] { stock->Close(); });
 }
 
 Tkccx_f::~Tkccx_f() = default;

@@ -42,6 +42,8 @@ MAY_INCLUDE = {
     "schemaupgrade": ["core", "platform"],
     "layoutdesk": ["core", "platform"],
     "wavechoice": ["platform"],
+    # The sanitizers' run-time options of the Sanitize build (cmake/sanitizeroptions.cpp): nothing.
+    "cmake": [],
     # The subsystems: the core, the platform, and the subsystems named (never in a cycle).
     "prospects": ["core", "platform"],
     "pricing": ["core", "platform"],

@@ -359,8 +359,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarProspectsSaves, "B090102", "B090103", "B090
 // which is the buyer list's 新建).
 TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
     // The buyer editor, scripted: changed, saved and told; refused, left.
-    const auto buyerEditor = [this](bool refused,
-                                    std::initializer_list<std::pair<const char*, const char*>> values) {
+    const auto buyerEditor = [this](bool refused, FieldValues values) {
         dialogs().expectModal(QStringLiteral("esc_gkjdxj_f"), [this, refused, values](QDialog& d) {
             put(dm2->cds_esc_gkjdxj, values);
             expectRefused(refused);
@@ -369,8 +368,7 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
             if (refused) d.reject();
         });
     };
-    const auto sellerEditor = [this](bool refused, bool isNew,
-                                     std::initializer_list<std::pair<const char*, const char*>> values) {
+    const auto sellerEditor = [this](bool refused, bool isNew, FieldValues values) {
         dialogs().expectModal(QStringLiteral("esc_gkjdxj_sg_f"), [this, refused, isNew, values](QDialog& d) {
             auto& e = static_cast<Tesc_gkjdxj_sg_f&>(d);
             if (!isNew) e.edit_btnClick();
@@ -660,8 +658,7 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarFollowUpSaves, "B090105", "B090205", "B0903
 // prospect audit opens.
 TEST_F(FormWriteRights, TheUsedCarFollowUpSaves) {
     // The follow-up editor, scripted: saved and told; refused, left.
-    const auto followUp = [this](bool refused,
-                                 std::initializer_list<std::pair<const char*, const char*>> values) {
+    const auto followUp = [this](bool refused, FieldValues values) {
         dialogs().expectModal(QStringLiteral("esc_gkjdgj_f"), [this, refused, values](QDialog& d) {
             put(dm2->cds_esc_gkjdgj, values);
             expectRefused(refused);

@@ -229,7 +229,7 @@ void put(ClientDataSet* ds, const char* field, const QString& value) {
     ds->FieldByName(QString::fromUtf8(field)).SetAsString(value);
 }
 
-void put(ClientDataSet* ds, std::initializer_list<std::pair<const char*, const char*>> values) {
+void put(ClientDataSet* ds, const FieldValues& values) {
     for (const auto& [field, value] : values)
         put(ds, field, S(value));
 }

@@ -26,6 +26,8 @@
 #include <memory>
 #include <source_location>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class QDialog;
 
@@ -152,8 +154,12 @@ class FormWriteRights : public OverSocket<FormsTest> {
                                    const QString& value);
 // Sets a field of the row ds stands on, editing it first.
 void put(ClientDataSet* ds, const char* field, const QString& value);
+// Fields and their values written in UTF-8: a vector rather than an initializer list, so that a
+// script kept for a dialog that opens later owns its copy (an initializer list's elements end with
+// the statement that wrote it).
+using FieldValues = std::vector<std::pair<const char*, const char*>>;
 // The same with fields and values written in UTF-8.
-void put(ClientDataSet* ds, std::initializer_list<std::pair<const char*, const char*>> values);
+void put(ClientDataSet* ds, const FieldValues& values);
 
 // The rights the program's tests drive through their forms.
 QSet<QString>& DrivenWriteRights();

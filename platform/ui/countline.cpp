@@ -37,8 +37,11 @@ CountLine::CountLine(QLabel* label, ClientDataSet* dataSet, Text text)
 
 CountLine::~CountLine() {
     if (ds_) ds_->removeObserver(this);
-    if (label_ && label_->property(kCountLineProperty).value<QObject*>() == this)
-        label_->setProperty(kCountLineProperty, QVariant());
+    // The label as the object it is a child of: when the label's own destruction deletes the line, it
+    // is no longer a QLabel (label_ would cast it to one).
+    QObject* label = parent();
+    if (label && label->property(kCountLineProperty).value<QObject*>() == this)
+        label->setProperty(kCountLineProperty, QVariant());
 }
 
 void CountLine::setText(Text text) {

@@ -664,9 +664,10 @@ void DataGrid::setBands(const QVector<GridBand>& bands) {
     bands_ = bands;
     if (!bandRow_ && !bands.isEmpty()) {
         bandRow_ = new DataGridBands(this);
-        auto repaint = [this] {
-            if (bandRow_) bandRow_->update();
-        };
+        // Through the band row as a plain widget, never through the grid: the header still signals
+        // while the grid's destructor runs (the grid is no longer a DataGrid then).
+        QWidget* bandRow = bandRow_;
+        auto repaint = [bandRow] { bandRow->update(); };
         connect(horizontalHeader(), &QHeaderView::sectionResized, bandRow_, repaint);
         connect(horizontalHeader(), &QHeaderView::sectionMoved, bandRow_, repaint);
         connect(horizontalHeader(), &QHeaderView::geometriesChanged, bandRow_, repaint);
@@ -864,7 +865,9 @@ QString DataGrid::viewRowText(int viewRow, const QString& fieldName) const {
 
 // A title pressed and let go over the group-by panel groups the rows by its column.
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (groupPanel_ && watched == horizontalHeader()->viewport()) {
+    const bool pressOrRelease =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+    if (pressOrRelease && groupPanel_ && watched == horizontalHeader()->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             dragSection_ = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());

@@ -50,7 +50,11 @@ class WidthRefusalTeller : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != edit_ || edit_->isReadOnly() || !edit_->inputMask().isEmpty()) return false;
+        // Only typed text is looked at, before anything of the edit: the edit's own destructor
+        // still sends it events (the focus it gives up) when it is no longer a line edit.
+        if (watched != edit_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod))
+            return false;
+        if (edit_->isReadOnly() || !edit_->inputMask().isEmpty()) return false;
         QString typed;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -89,12 +89,13 @@ void ListForm::keepRowOnReload() {
     ClientDataSet* ds = spec_.dataSet;
     const QStringList keys = spec_.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!ds || keys.isEmpty()) return;
-    ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
+    followed_ = ds;
+    beforeClose_ = ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
         reload_ = {};
         if (d.IsEmpty() || d.RecNo() <= 0) return;
         reload_ = {d.CommandText(), paramValues(d), currentKey(d, keys)};
     });
-    ds->AfterOpen.connect(this, [this](ClientDataSet& d) {
+    afterOpen_ = ds->AfterOpen.connect(this, [this](ClientDataSet& d) {
         const Reload was = std::exchange(reload_, Reload{});
         if (!was.key.isValid() || d.IsEmpty()) return;
         if (was.statement != d.CommandText() || was.params != paramValues(d)) return;
@@ -102,7 +103,16 @@ void ListForm::keepRowOnReload() {
     });
 }
 
-ListForm::~ListForm() = default;
+// A form destroyed without having been closed gives back its datasets in WorkForm's destructor (see
+// releaseWhenClosed), when it is no longer a list form: what follows the list's dataset on the list's
+// behalf (the kept row, the count line) stops here.
+ListForm::~ListForm() {
+    if (followed_) {
+        followed_->BeforeClose.disconnect(beforeClose_);
+        followed_->AfterOpen.disconnect(afterOpen_);
+    }
+    delete CountLine::of(count_);
+}
 
 void ListForm::placeFilter(const QString& label, QWidget* control) {
     const int perRow = qMax(1, spec_.filtersPerRow);

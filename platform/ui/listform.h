@@ -119,6 +119,9 @@ class ListForm : public WorkForm {
     QLabel* count_;
     int filters_ = 0;
     bool layoutRead_ = false;
+    // The dataset the list follows (its row kept over a reload) and the ids of those handlers.
+    QPointer<ClientDataSet> followed_;
+    int beforeClose_ = -1, afterOpen_ = -1;
 };
 
 } // namespace tarvik

@@ -618,8 +618,9 @@ TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
     const qint64 peak = procStatus("VmHWM:");
     // The budget and a little per connection (a quarter megabyte of read buffer and as much again of
     // a first chunk each would be 50 MiB here).
-    EXPECT_LT(peak - before, kBudget + (12LL << 20)) << "peak grew by " << (peak - before) / (1024 * 1024)
-                                                     << " MiB";
+    if (kResidentMemoryIsTheServers)
+        EXPECT_LT(peak - before, kBudget + (12LL << 20))
+            << "peak grew by " << (peak - before) / (1024 * 1024) << " MiB";
     EXPECT_TRUE(s.servesAnother());
 }
 
@@ -752,7 +753,8 @@ TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
             EXPECT_TRUE(message.contains(S("时间限制"))) << message.toStdString();
         }
         EXPECT_TRUE(serverError([&] { c->execute(S("dsp_tmp"), update, {}); }).contains(S("时间限制")));
-        // A list answered whole.
+        // A list answered whole, each of whose rows costs more than the limit: it stops at the time
+        // limit however fast the server builds it, and long before its size could matter.
         RawClient old(s.net->port());
         wire::Request h = wire::decodeRequest(hello());
         h.version = 1;
@@ -762,7 +764,7 @@ TEST_P(HostilePeer, EveryStatementOfEverySessionStopsAtTheTimeLimit) {
         r.id = 2;
         r.op = wire::Op::GetRecords;
         r.provider = S("dsp_tmp");
-        r.commandText = S("select * from n a, n b, n c");
+        r.commandText = S("select a.x, (select count(*) from n b, n c where b.x + c.x > a.x) as m from n a");
         old.sendMessage(wire::encodeRequest(r));
         const wire::Response whole = old.answer();
         EXPECT_TRUE(whole.message.contains(S("时间限制"))) << whole.message.toStdString();

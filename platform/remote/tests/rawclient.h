@@ -42,6 +42,14 @@ inline qint64 procStatus(const char* key) {
             return line.mid(qstrlen(key) + 1).trimmed().split(' ').first().toLongLong() * 1024;
     return -1;
 }
+// Under AddressSanitizer this process's resident memory also holds the sanitizer's shadow of every
+// page it touches and its quarantine of freed blocks: a bound on it would measure those rather than
+// the server, so the Sanitize build leaves such bounds to the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryIsTheServers = false;
+#else
+constexpr bool kResidentMemoryIsTheServers = true;
+#endif
 // Starts measuring the peak ("VmHWM:") anew.
 inline void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));

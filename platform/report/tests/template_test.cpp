@@ -39,7 +39,7 @@ ReportTemplate FullTemplate() {
     ReportObject pic;
     pic.kind = ObjectKind::Picture;
     pic.name = "Picture1";
-    pic.image = QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 18);
+    pic.image = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0binary"); // the NULs inside kept
     pic.keepAspect = false;
     ReportObject bar;
     bar.kind = ObjectKind::Barcode;

@@ -51,7 +51,7 @@ QByteArray readAll(const QString& path) {
 } // namespace
 
 TEST(Download, SavesTheBodyIntoTheTarget) {
-    QByteArray body("PDF\0\xff\xfe binary ", 16);
+    QByteArray body = QByteArrayLiteral("PDF\0\xff\xfe binary "); // the NUL inside kept
     body += QByteArray(100000, 'x');
     PageServer server(200, body);
     QTemporaryDir dir;
