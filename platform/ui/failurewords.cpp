@@ -6,12 +6,25 @@
 
 namespace tarvik {
 
+namespace {
+
+// The server's refusals (its own, its procedures', a right's, a stale row's) are written in the
+// operator's words; a text without a Chinese character is a database's or a library's own
+// ("relation … is locked"), which the operator is never shown.
+bool inOperatorsWords(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
+    return false;
+}
+
+} // namespace
+
 QString FailureWords(const QString& words, const Error& error) {
     qCWarning(lcUi).noquote() << "failed:" << words.trimmed() << "because:" << error.message();
     if (!dynamic_cast<const ServerError*>(&error) || RefusalTold(error)) return words;
     const QString reason = RefusalInUserWords(error.message()).trimmed();
+    if (!inOperatorsWords(reason)) return words;
     error.setTold();
-    if (reason.isEmpty()) return words;
     return words + QLatin1Char('\n') + reason;
 }
 

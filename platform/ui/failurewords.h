@@ -6,7 +6,8 @@
 // refusal of a procedure) in the operator's words, so that no refusal reaches the operator as a bare
 // failure. A refusal told already where it was received (TellRefusal) is not told twice: the words
 // then stand alone, as they do for an error of the client or of the connection (the error handler
-// tells a lost connection). Every failure is logged under tarvik.ui.
+// tells a lost connection) and for a database's own text (never shown to the operator). Every
+// failure is logged under tarvik.ui, with the error's text.
 //
 //   } catch (const Error&) {
 //       MessageBox(FailureWords(S("保存失败！")), S("提示"), MsgIcon::Information);
@@ -19,8 +20,8 @@ namespace tarvik {
 
 class Error;
 
-// The words, followed by the server's reason when `error` is the server's refusal not told yet
-// (which is then marked told, so that a handler after this one stays silent about it).
+// The words, followed by the server's reason when `error` is the server's refusal, in the operator's
+// words, not told yet (which is then marked told, so that a handler after this one stays silent).
 QString FailureWords(const QString& words, const Error& error);
 // The same for the error being handled (inside a catch block) or the one given.
 QString FailureWords(const QString& words, const std::exception_ptr& error = std::current_exception());

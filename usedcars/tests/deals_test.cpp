@@ -484,6 +484,25 @@ TEST_F(DealsOverSocket, OfTwoWorkstationsApprovingOneDealOneWins) {
     delete list;
 }
 
+// Two workstations: the deal this list shows saved is confirmed at the other meanwhile; voiding it
+// tells the list's failure words and then why (its state changed), and the deal stays confirmed.
+TEST_F(DealsOverSocket, AVoidOfADealAnotherWorkstationMovedTellsWhyAfterTheFailure) {
+    deal("2612000032", "1", "LTWO0000000000002");
+    Tesc_cg_f* list = openList();
+    list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+    list->RunSearch();
+    ASSERT_TRUE(locate("2612000032"));
+    OtherWorkstation other(client().server());
+    EXPECT_EQ(other.run(QStringLiteral("update esc_jy set zt = '2' where zyh = '2612000032'")), QStringLiteral("1"));
+    dialogs()
+        .expect(S("提示"), S("确认要作废该收购单吗？"), mbYes)
+        .expectInfo(S("该收购单作废失败。\n该收购单的状态已经改变，请重新检索！"));
+    list->VoidAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(state("2612000032"), QStringLiteral("2"));
+    delete list;
+}
+
 TEST_F(Deals, TheTradeInContractIsFilledOnTheDesktopAndATemplateMissingIsTold) {
     deal("2612000021", "3", "LPRINT00000000001");
     QTemporaryDir program, desktop;

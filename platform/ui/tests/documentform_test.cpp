@@ -178,7 +178,8 @@ TEST(DocumentSave, NothingToSaveIsToldBeforeTheChecksOrAfterThePost) {
 }
 
 // The form's words, then the server's reason in the operator's words; a refusal told where it was
-// received, and an error of the client or the connection, leave the words alone. Told once.
+// received, a database's own text and an error of the client or the connection leave the words
+// alone. Told once.
 TEST(FailureWords, TheFormsWordsThenTheServersReasonToldOnce) {
     const QString words = QStringLiteral("保存失败！");
     const QString rights = QStringLiteral("对不起，您没有该功能的操作权限：二手车收购（B0902）");
@@ -191,6 +192,7 @@ TEST(FailureWords, TheFormsWordsThenTheServersReasonToldOnce) {
         {std::make_exception_ptr(ServerError(rights)), words + QLatin1Char('\n') + rights},
         {std::make_exception_ptr(ServerError(QStringLiteral("记录已被其他用户修改或删除"))),
          words + QStringLiteral("\n该记录已被其他用户修改或删除，请重新读取后再保存。")},
+        {std::make_exception_ptr(ServerError(QStringLiteral("relation \"jxs_gkjd\" is locked"))), words},
         {std::make_exception_ptr(ConnectionError(QStringLiteral("与应用服务器的连接已断开"))), words},
         {std::make_exception_ptr(DataSetError(QStringLiteral("cds_people没有打开，不能执行此操作"))), words},
         {std::make_exception_ptr(std::runtime_error("bad_alloc")), words},
