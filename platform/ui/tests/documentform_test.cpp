@@ -3,6 +3,7 @@
 // words with the server's reason after them.
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
@@ -211,4 +212,32 @@ TEST(FailureWords, TheFormsWordsThenTheServersReasonToldOnce) {
         EXPECT_EQ(FailureWords(words), words + QStringLiteral("\n该车已经入库，不能再次收购。"));
     }
     EXPECT_EQ(FailureWords(words), words) << "outside a catch block: no error";
+}
+
+// The layers' logging categories print nothing unless a support person switches them on
+// (QT_LOGGING_RULES="tarvik.*=true"); switched on, a failure told is logged with its reason.
+TEST(LogCategories, OffUnlessSwitchedOn) {
+    const QLoggingCategory* categories[] = {&lcData(), &lcRemote(), &lcUi()};
+    for (const QLoggingCategory* c : categories) {
+        SCOPED_TRACE(c->categoryName());
+        EXPECT_FALSE(c->isWarningEnabled());
+        EXPECT_FALSE(c->isDebugEnabled());
+    }
+    static QStringList logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QByteArray(context.category).startsWith("tarvik.")) logged << text;
+        });
+    FailureWords(QStringLiteral("保存失败！"),
+                 std::make_exception_ptr(ServerError(QStringLiteral("database is locked"))));
+    EXPECT_TRUE(logged.isEmpty());
+    QLoggingCategory::setFilterRules(QStringLiteral("tarvik.*=true"));
+    FailureWords(QStringLiteral("保存失败！"),
+                 std::make_exception_ptr(ServerError(QStringLiteral("database is locked"))));
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("database is locked")))
+        << logged.first().toStdString();
+    EXPECT_FALSE(lcUi().isWarningEnabled()) << "off again";
 }
