@@ -11,6 +11,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/failurewords.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -129,7 +130,7 @@ void Tczyf::runUpdate(const char* statement, const QString& ok, const QString& f
         ExecuteWith(q.ds(), AdminSql(statement),
                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czydm"), current("czydm")}});
     } catch (const Error& e) {
-        MessageBox(failed, caption, MsgIcon::Warning);
+        MessageBox(FailureWords(failed), caption, MsgIcon::Warning);
         return;
     }
     MessageBox(ok, QStringLiteral("提示"), MsgIcon::Information);
@@ -174,8 +175,8 @@ void Tczyf::SpeedButton9Click() {
         QVariantList args{current("czydm"), initial};
         dm->SocketConnection1->call(QStringLiteral("SetOperatorPassword"), args);
     } catch (const Error&) {
-        MessageBox(QStringLiteral("初始密码恢复失败！请联系管理员。        "), QStringLiteral("提示"),
-                   MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral("初始密码恢复失败！请联系管理员。        ")),
+                   QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
     // The initial password is the installation's published default, told to the administrator
@@ -318,7 +319,8 @@ void Tczyxjf::SpeedButton3bClick() {
                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czydm"), code}});
         } catch (const Error&) {
         }
-        MessageBox(QStringLiteral(" 操作员信息保存失败！ "), QStringLiteral("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral(" 操作员信息保存失败！ ")), QStringLiteral("提示"),
+                   MsgIcon::Warning);
         return;
     }
     MessageBox(QStringLiteral(" 操作员信息保存成功！"), QStringLiteral("提示"), MsgIcon::Information);

@@ -9,6 +9,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 
 #include <QEvent>
@@ -164,8 +165,8 @@ void Tshsz_new_f::save_btnClick() {
             return;
         }
     } catch (const Error&) {
-        MessageBox(QStringLiteral("    审核流程保存失败，请检查网络是否畅通！    "), QStringLiteral("信息"),
-                   MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral("    审核流程保存失败，请检查网络是否畅通！    ")),
+                   QStringLiteral("信息"), MsgIcon::Warning);
         return;
     }
     MessageBox(QStringLiteral("   审核流程保存成功！    "), QStringLiteral("信息"), MsgIcon::Information);

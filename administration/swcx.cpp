@@ -10,6 +10,7 @@
 #include "platform/data/querybuilder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 
 #include <QApplication>
@@ -227,7 +228,7 @@ void Tswcxf::SpeedButton11bClick() {
         PrivateQuery q;
         ExecuteWith(q.ds(), AdminSql("clear_old_logins"));
     } catch (const Error&) {
-        ShowWarning(QStringLiteral("上网记录清除失败，请检查网络！   "));
+        ShowWarning(FailureWords(QStringLiteral("上网记录清除失败，请检查网络！   ")));
         return;
     }
     MessageBox(QStringLiteral("上网记录成功清除！   "), QStringLiteral("提示"), MsgIcon::Information);

@@ -6,6 +6,7 @@
 #include "core/sessionlogin.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 
 #include <QGridLayout>
@@ -88,7 +89,7 @@ void Txgmmf::OkClick() {
     try {
         if (change(fresh, "change") != QLatin1String("0")) throw DataSetError(QStringLiteral("refused"));
     } catch (const Error&) {
-        MessageBox(QStringLiteral("密码修改失败！"), QStringLiteral("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral("密码修改失败！")), QStringLiteral("提示"), MsgIcon::Warning);
         return;
     }
     // A reconnect logs in with the new password.

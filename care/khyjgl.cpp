@@ -5,6 +5,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/dbgrid.h"
+#include "core/listtabs.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
-#include "core/listtabs.h"
+#include "platform/ui/failurewords.h"
 
 #include <QDate>
 #include <QEvent>
@@ -124,7 +125,7 @@ void Tkhyjgl_f::searchClick() {
         q.applyTo(*dataSet());
         dataSet()->Open();
     } catch (const Error&) {
-        ShowError(S("没有找到要处理的意见单！   "));
+        ShowError(FailureWords(S("没有找到要处理的意见单！   ")));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 
 #include <QDate>
 #include <QGroupBox>
@@ -134,7 +135,7 @@ void Ttsxxglf::searchClick() {
         cds_tsxx->Open();
         afterSearch();
     } catch (const Error&) {
-        MessageBox(S("检索数据出错，请重试。            "), S("出错信息"), MsgIcon::Error);
+        MessageBox(FailureWords(S("检索数据出错，请重试。            ")), S("出错信息"), MsgIcon::Error);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/failurewords.h"
 
 #include <QDate>
 
@@ -380,7 +381,7 @@ bool RevokeContract() {
     try {
         ExecuteWith(*dm->cds_tmp, HtSql("revoke"), {{QStringLiteral("htbh"), text("htbh")}});
     } catch (const Error&) {
-        ShowInfo(S("撤销操作失败，请检查网络重试。"));
+        ShowInfo(FailureWords(S("撤销操作失败，请检查网络重试。")));
         return false;
     }
     ShowInfo(S("撤销成功。"));

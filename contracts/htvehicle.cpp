@@ -10,9 +10,10 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
-#include "platform/ui/dialogs.h"
-#include "pricing/pzjg.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
+#include "pricing/pzjg.h"
 
 #include <QDialog>
 #include <memory>
@@ -307,7 +308,7 @@ bool PutStockVehicleOnContract(ContractEditorHost& host, const ContractDataSets&
         presetPositionDiscount(host, xsht);
         RecalculateContractAmounts(ds, &host);
     } catch (const Error&) {
-        ShowInfo(S("所选车辆信息保存失败。"));
+        ShowInfo(FailureWords(S("所选车辆信息保存失败。")));
         return false;
     }
     return true;

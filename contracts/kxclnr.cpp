@@ -8,10 +8,11 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "prospects/visitforms.h"
-#include "platform/text/utf8.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -211,7 +212,7 @@ void Tkxclnrf::beforeApply() {
             GetServerDate(&date, &time);
             number = DrawReceiptNo(u'H');
         } catch (const Error&) {
-            ShowInfo(S("生成流水号失败，请检查网络。"));
+            ShowInfo(FailureWords(S("生成流水号失败，请检查网络。")));
             stopSave();
             return;
         }

@@ -6,10 +6,11 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
-#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ bool DecideApproval(int result, const ApprovalDecision& d) {
                      {QStringLiteral("shyj"), d.opinion},
                      {QStringLiteral("memo"), d.remark}});
     } catch (const Error&) {
-        MessageBox(S("操作失败。"), S("提示"), MsgIcon::Information);
+        MessageBox(FailureWords(S("操作失败。")), S("提示"), MsgIcon::Information);
         return false;
     }
     MessageBox(S("  操作成功！    "), S("信息"), MsgIcon::Information);

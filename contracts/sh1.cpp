@@ -7,10 +7,11 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
-#include "platform/text/utf8.h"
 
 #include <QFormLayout>
 #include <QToolBar>
@@ -136,7 +137,7 @@ void Tsh1_f::submit() {
                      {QStringLiteral("xgsj"), static_cast<MaskEdit*>(xgsj_edit)->value().trimmed()},
                      {QStringLiteral("xgsm"), xgsm_memo->toPlainText().trimmed()}});
     } catch (const Error&) {
-        MessageBox(S("提交失败。"), S("提示"), MsgIcon::Information);
+        MessageBox(FailureWords(S("提交失败。")), S("提示"), MsgIcon::Information);
         return;
     }
     MessageBox(S("  提交成功！    "), S("信息"), MsgIcon::Information);

@@ -21,6 +21,7 @@
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 #include "prospects/prospectlinks.h"
 
 #include <QAbstractButton>
@@ -384,7 +385,7 @@ void Txshtxjf::btn_uploadClick() {
         if (!link->CopyToOtherSystem(DealerBrand, S("销售合同"), *c, this, LinkWorkDataSet()))
             ShowInfo(S("复制失败！"));
     } catch (const Error&) {
-        ShowInfo(S("复制失败！请先从菜单【销售网站】登录主机厂系统"));
+        ShowInfo(FailureWords(S("复制失败！请先从菜单【销售网站】登录主机厂系统")));
     } catch (const std::exception&) {
         ShowInfo(S("复制失败！请先从菜单【销售网站】登录主机厂系统"));
     }

@@ -16,6 +16,7 @@
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/failurewords.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -204,7 +205,7 @@ void Txskpf::saveAdvance() {
             setAmount("qkje", ygzje - yszje - stored);
         }
     } catch (const Error&) {
-        ShowInfo(S("余款计算失败。"));
+        ShowInfo(FailureWords(S("余款计算失败。")));
     }
     editContract();
     c->FieldByName(QStringLiteral("UpdateRQ")).SetAsString(GetServerTimeText());
@@ -362,7 +363,7 @@ void Txskpf::deliver() {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("htbh"), htbh()}});
     } catch (const Error&) {
-        return ShowInfo(S("该订单交货失败"));
+        return ShowInfo(FailureWords(S("该订单交货失败")));
     }
     ShowInfo(S("该订单交货成功。"));
     closeAfterStep();
@@ -637,7 +638,7 @@ void Txskpf::returnRefund() {
         GetServerDate(&date, &time);
         number = DrawReceiptNo(u'T', date.mid(2, 4));
     } catch (const Error&) {
-        return ShowInfo(S("生成流水号失败，请检查网络。"));
+        return ShowInfo(FailureWords(S("生成流水号失败，请检查网络。")));
     }
     try {
         ExecuteWith(*dm->cds_tmp, HtskSql("refund"),
@@ -649,7 +650,7 @@ void Txskpf::returnRefund() {
                      {QStringLiteral("memo"), Edit3->text()},
                      {QStringLiteral("czymc"), OperatorName}});
     } catch (const Error&) {
-        return ShowInfo(S("退款失败，请检查。"));
+        return ShowInfo(FailureWords(S("退款失败，请检查。")));
     }
     ShowInfo(S("退款成功。"));
     contract()->Cancel();

@@ -8,6 +8,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 
 #include <QApplication>
 #include <QDate>
@@ -107,8 +108,8 @@ bool ExchangeList::RunSearch() {
     } catch (const Error&) {
         QApplication::restoreOverrideCursor();
         wait_pbx->clear();
-        MessageBox(QStringLiteral("检索数据出错，请重试。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+        MessageBox(FailureWords(QStringLiteral("检索数据出错，请重试。            ")),
+                   QStringLiteral("出错信息"), MsgIcon::Error);
         return false;
     }
     QApplication::restoreOverrideCursor();

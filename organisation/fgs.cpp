@@ -10,6 +10,7 @@
 #include "platform/ui/datanavigator.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 #include "pricing/pricingui.h"
 #include "prospects/prospectlinks.h"
 
@@ -248,7 +249,7 @@ void Tfgsxjf::Save() {
         SaveAction->setEnabled(false);
         EditAction->setEnabled(true);
     } catch (const Error&) {
-        MessageBox(QStringLiteral("    网点信息保存失败！    "), kInfo, MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral("    网点信息保存失败！    ")), kInfo, MsgIcon::Warning);
     }
 }
 

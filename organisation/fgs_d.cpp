@@ -10,6 +10,7 @@
 #include "platform/data/errors.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -346,7 +347,8 @@ void Tfgsxj_d_f::Save() {
             return;
         }
     } catch (const Error&) {
-        MessageBox(QStringLiteral("    网点信息保存失败！    "), kOutletInfo, MsgIcon::Information);
+        MessageBox(FailureWords(QStringLiteral("    网点信息保存失败！    ")), kOutletInfo,
+                   MsgIcon::Information);
         return;
     }
     MessageBox(QStringLiteral("网点信息保存成功！"), kOutletInfo, MsgIcon::Information);

@@ -328,9 +328,9 @@ void Thjxx::Upload() {
         if (!sendAttachment(path, date + time)) return;
         ds->Post();
     }
-    if (!SaveSucceeds([&] { return ApplyChanges(*ds); })) {
-        MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+    if (!SaveSucceeds([&] { return ApplyChanges(*ds); },
+                      {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
+                       MsgIcon::Error})) {
         return;
     }
     MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);

@@ -4,6 +4,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -118,12 +119,15 @@ bool MayDiscardChanges(ClientDataSet* ds, const QString& question) {
     return true;
 }
 
-bool SaveSucceeds(const std::function<bool()>& save) {
+bool SaveSucceeds(const std::function<bool()>& save, const SaveFailure& failed) {
     try {
-        return save();
+        if (save()) return true;
     } catch (const Error&) {
+        MessageBox(FailureWords(failed.words), failed.caption, failed.icon);
         return false;
     }
+    MessageBox(failed.words, failed.caption, failed.icon);
+    return false;
 }
 
 bool ReadRowsOrTell(ClientDataSet* ds, const QueryBuilder& q, QLabel* wait) {
@@ -136,8 +140,8 @@ bool ReadRowsOrTell(ClientDataSet* ds, const QueryBuilder& q, QLabel* wait) {
     } catch (const Error&) {
         QApplication::restoreOverrideCursor();
         wait->clear();
-        MessageBox(QStringLiteral("检索数据出错，请重试。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+        MessageBox(FailureWords(QStringLiteral("检索数据出错，请重试。            ")),
+                   QStringLiteral("出错信息"), MsgIcon::Error);
         return false;
     }
     QApplication::restoreOverrideCursor();

@@ -3,6 +3,7 @@
 // What the manufacturer exchange forms share: a tool bar at the top of a dialog, a box's "left"
 // hook, the boxes made writable or read-only on their colours, and the field texts of a row.
 
+#include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 
 #include <QString>
@@ -40,9 +41,15 @@ void PostPending(ClientDataSet* ds);
 // Posts a pending edit; when the set holds unapplied changes asks `question` (caption "警告信息",
 // Yes and No, No preselected): Yes cancels them. Answers whether to go on.
 bool MayDiscardChanges(ClientDataSet* ds, const QString& question);
-// Runs a save that applies changes; false when the server refused them or an error was raised on
-// the way (what the form tells the operator then is its own).
-bool SaveSucceeds(const std::function<bool()>& save);
+// Runs a save that applies changes; when the server refused them or an error was raised on the way,
+// tells the form's failure words (OK, under its caption, with its icon), followed by the server's
+// reason when it refused and nobody told it yet (FailureWords), and answers false.
+struct SaveFailure {
+    QString words;
+    QString caption;
+    MsgIcon icon;
+};
+bool SaveSucceeds(const std::function<bool()>& save, const SaveFailure& failed);
 // Reads the rows of q into the set (emptied first when open) under the wait cursor, with
 // "正在检索数据，请稍候…… " in `wait`; an error clears it and tells "检索数据出错，请重试。            "
 // (caption "出错信息"). Answers whether the rows came.

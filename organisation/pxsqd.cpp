@@ -314,18 +314,19 @@ void Tpxsqd::Upload() {
                        MsgIcon::Error);
             return;
         }
-    if (!SaveSucceeds([&] {
-            // The dealer's next number, reserved on the server for this application.
-            QString number;
-            QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
-                        {{QStringLiteral("fwzh"), DealerCode}});
-            ds->Edit();
-            ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
-            ds->Post();
-            return ApplyChanges(*ds);
-        })) {
-        MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+    if (!SaveSucceeds(
+            [&] {
+                // The dealer's next number, reserved on the server for this application.
+                QString number;
+                QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
+                            {{QStringLiteral("fwzh"), DealerCode}});
+                ds->Edit();
+                ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
+                ds->Post();
+                return ApplyChanges(*ds);
+            },
+            {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
+             MsgIcon::Error})) {
         return;
     }
     MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);

@@ -324,11 +324,9 @@ void Tpxyw::Upload() {
     }
     // The notice's 实到人数 and 请假人数 grow on the server by the people this save adds (see the
     // save rule of pxywnr), so that receipts of two dealers uploaded at once both count.
-    if (!SaveSucceeds([&] {
-            return ApplyChanges(*ds);
-        })) {
-        MessageBox(QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+    if (!SaveSucceeds([&] { return ApplyChanges(*ds); },
+                      {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
+                       MsgIcon::Error})) {
         return;
     }
     MessageBox(QStringLiteral("回执信息已成功上传。           "), QStringLiteral("提示信息"),

@@ -255,9 +255,9 @@ void Txmglbj::Upload() {
                    MsgIcon::Error);
         return;
     }
-    if (!SaveSucceeds([&] { return ApplyChanges(*ds); })) {
-        MessageBox(QStringLiteral("数据上传出错，请修改。            "), QStringLiteral("出错信息"),
-                   MsgIcon::Error);
+    if (!SaveSucceeds([&] { return ApplyChanges(*ds); },
+                      {QStringLiteral("数据上传出错，请修改。            "), QStringLiteral("出错信息"),
+                       MsgIcon::Error})) {
         return;
     }
     MessageBox(QStringLiteral("数据上传成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);

@@ -230,11 +230,12 @@ void Tzjjhbjf::SavePlan() {
             MessageBox(QString::fromUtf8(message), kFundPlanCaption, MsgIcon::Information);
             return;
         }
-    if (!SaveSucceeds([&] {
-            PostPending(plans);
-            return ApplyChanges(*plans);
-        })) {
-        MessageBox(QStringLiteral("信息保存失败，请重新保存。"), kFundPlanCaption, MsgIcon::Information);
+    if (!SaveSucceeds(
+            [&] {
+                PostPending(plans);
+                return ApplyChanges(*plans);
+            },
+            {QStringLiteral("信息保存失败，请重新保存。"), kFundPlanCaption, MsgIcon::Information})) {
         return;
     }
     MessageBox(QStringLiteral("信息已成功保存！"), kFundPlanCaption, MsgIcon::Information);

@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "prospects/khdasql.h"
 
 #include <QLabel>
@@ -49,7 +50,7 @@ void Tgjyqyy_f::OkClick() {
                          {QStringLiteral("gkjdh"), value("zyh")}});
             ShowInfo(QStringLiteral("解锁记录写入成功。"));
         } catch (const Error&) {
-            ShowInfo(QStringLiteral("解锁记录写入失败，请手工记录。"));
+            ShowInfo(FailureWords(QStringLiteral("解锁记录写入失败，请手工记录。")));
         }
     }
     accept();

@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/gkbjnr.h"
 #include "prospects/trafficsql.h"
@@ -182,7 +183,7 @@ void Tgkbjmlf::deleteQuote() {
         ExecuteWith(q.ds(), TrafficSql("gkbjml_delete"),
                     {{QStringLiteral("zyh"), FieldText(cds_gkbjml, QStringLiteral("zyh"))}});
     } catch (const Error&) {
-        MessageBox(QStringLiteral("删除失败，请重试。"), caption, MsgIcon::Information);
+        MessageBox(FailureWords(QStringLiteral("删除失败，请重试。")), caption, MsgIcon::Information);
         return;
     }
     MessageBox(QStringLiteral("删除成功。"), caption, MsgIcon::Information);

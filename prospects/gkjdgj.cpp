@@ -4,13 +4,14 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
-#include "platform/text/stamps.h"
 #include "platform/data/errors.h"
+#include "platform/text/stamps.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "prospects/khdaparts.h"
 #include "prospects/khdasql.h"
-#include "platform/text/utf8.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -199,7 +200,7 @@ void Tgkjdgjf::save_btnClick() {
                      {QStringLiteral("zbyy"), text(QStringLiteral("zbyy"))},
                      {QStringLiteral("ygcx"), text(QStringLiteral("ygcx"))}});
     } catch (const Error&) {
-        ShowInfo(S("顾客接待跟进信息保存失败。"));
+        ShowInfo(FailureWords(S("顾客接待跟进信息保存失败。")));
         return;
     }
     ShowInfo(S("信息保存成功。"));
@@ -246,7 +247,7 @@ void Tgkjdgjf::sh_btnClick() {
                      {QStringLiteral("zyh"), zyh},
                      {QStringLiteral("bh"), text(QStringLiteral("bh")).toInt()}});
     } catch (const Error&) {
-        ShowInfo(S("该跟进纪录审核失败。"));
+        ShowInfo(FailureWords(S("该跟进纪录审核失败。")));
         return;
     }
     ShowInfo(S("该跟进纪录已被成功审核。"));

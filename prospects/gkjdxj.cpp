@@ -13,6 +13,7 @@
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "prospects/gjyqyy.h"
 #include "prospects/gzd.h"
 #include "prospects/khdaparts.h"
@@ -674,7 +675,7 @@ void Tgkjdxjf::linkVisit(const QString& number) {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("zyh"), SourceRecordNo}});
     } catch (const Error&) {
-        ShowInfo(failure);
+        ShowInfo(FailureWords(failure));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "platform/win/system.h"
 
@@ -238,7 +239,7 @@ void ProfitAccountList::deleteRecord() {
         }
     } catch (const Error&) {
         ds->CancelUpdates();
-        MessageBox(S("删除失败，请重试。"), S("提示"), MsgIcon::Information);
+        MessageBox(FailureWords(S("删除失败，请重试。")), S("提示"), MsgIcon::Information);
         return;
     }
     MessageBox(S("该信息删除成功。"), S("提示"), MsgIcon::Information);

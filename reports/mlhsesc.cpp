@@ -10,6 +10,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "reports/funnelparts.h"
 #include "reports/mlhsescnr.h"
@@ -129,7 +130,7 @@ void Tescywmlhsf::refreshClick() {
         ExecuteWith(run.ds(), QStringLiteral("exec sp_escywmlhs :jxsh, :yf"),
                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("yf"), month}});
     } catch (const Error&) {
-        MessageBox(S("报表生成失败，请检查！"), S("警告"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("报表生成失败，请检查！")), S("警告"), MsgIcon::Warning);
         return;
     }
     searchClick();

@@ -14,6 +14,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/gridexport.h"
 #include "pricing/pricetree.h"
@@ -318,7 +319,7 @@ void Tkjwh_f::confirm_btnClick() {
         ExecuteWith(*dm->cds_tmp, command, params);
         ShowInfo(S("维护已完成，数据保存成功！"));
     } catch (const Error&) {
-        ShowInfo(S("数据保存失败！"));
+        ShowInfo(FailureWords(S("数据保存失败！")));
     }
     search_btnClick();
 }
@@ -401,7 +402,7 @@ bool Tkjwh_f::importFile(const QString& path) {
     try {
         ExecuteWith(*dm->cds_tmp, command, params);
     } catch (const Error&) {
-        MessageBox(S("   信息导入失败！    "), S("警告"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("   信息导入失败！    ")), S("警告"), MsgIcon::Warning);
         return false;
     }
     ShowInfo(S("   信息导入成功！    "));

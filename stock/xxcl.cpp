@@ -12,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
@@ -145,7 +146,7 @@ void Txxclf::repair_btnClick() {
     try {
         ExecuteWith(*dm->cds_tmp, DamageSql("zs_send_to_repair"), {{QStringLiteral("dph"), dph}});
     } catch (const Error&) {
-        MessageBox(S("信息修改失败，请重试！"), S("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("信息修改失败，请重试！")), S("提示"), MsgIcon::Warning);
         return;
     }
     MessageBox(S("该车[") + dph + S("]已标为【故障车】！"), S("提示"), MsgIcon::Information);

@@ -14,6 +14,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "pricing/pricetree.h"
 #include "pricing/pricingui.h"
 #include "stock/zssql.h"
@@ -397,7 +398,7 @@ void Txxclxjf::save_btnClick() {
     try {
         ExecuteWith(*dm->cds_tmp, DamageSql("zs_insert"), p);
     } catch (const Error&) {
-        MessageBox(S("信息保存失败，请重试！     "), S("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("信息保存失败，请重试！     ")), S("提示"), MsgIcon::Warning);
         return;
     }
     MessageBox(S("信息保存完毕！     "), S("提示"), MsgIcon::Information);

@@ -15,6 +15,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/esccgxj.h"
@@ -280,7 +281,7 @@ void Tesc_cg_f::VoidClick() {
     try {
         MoveDeal(EscText(ds, "jxsh"), EscText(ds, "zyh"), kDealSaved, kDealVoided);
     } catch (const Error&) {
-        MessageBox(S("该收购单作废失败。"), S("提示"), MsgIcon::Information);
+        MessageBox(FailureWords(S("该收购单作废失败。")), S("提示"), MsgIcon::Information);
         return;
     }
     MessageBox(S("该收购单作废成功。"), S("提示"), MsgIcon::Information);

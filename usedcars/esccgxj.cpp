@@ -45,6 +45,7 @@ Tesc_cg_xj_f::Tesc_cg_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, pare
     setWindowTitle(S("二手车收购新建"));
     setCloseQuestionEnabled(false);
     buildPages();
+    DeclareUsedCarSave(*this);
     tq_btn = NamedAction(addAction({.caption = S("提取")}, [this] { tq_btnClick(); }), "tq_btn");
     edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
     save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
@@ -289,23 +290,27 @@ bool Tesc_cg_xj_f::checkRequired() {
     return run(kEveryDealRequires) && run(CurrentSiteProfile().usedPurchaseRequired);
 }
 
-// Not the platform save: "…不能为空！" in the site's order and the VIN rules, then "你确定要保存吗？".
-void Tesc_cg_xj_f::save_btnClick() {
-    ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    // 1.–3. The required values, the site's own after them.
-    if (!checkRequired()) return;
-    // 4.–5. The VIN: not in another deal not handed over (a new deal), not in stock.
+// 1.–5. The required values (the site's own after them), then the VIN: not in another deal not
+// handed over (a new deal), not in stock.
+bool Tesc_cg_xj_f::checkRules() {
+    if (!checkRequired()) return false;
     const QString refusal = DealVinRefusal(ControlText(control(QStringLiteral("dph"))).trimmed(),
                                            EditMode == QLatin1String("xj"));
-    if (!refusal.isEmpty()) {
-        MessageBox(refusal, S("提示"), MsgIcon::Information);
-        return;
-    }
-    // 6. The question.
-    if (MessageBox(S("你确定要保存吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
+    if (refusal.isEmpty()) return true;
+    MessageBox(refusal, S("提示"), MsgIcon::Information);
+    return false;
+}
+
+// The platform save: the checks, the question (6.), the state and numbers (7.), the post and apply
+// with "无需要保存的记录信息！" or "保存失败！" (8.), the list again, "保存成功！" and closed (9.).
+void Tesc_cg_xj_f::save_btnClick() {
+    if (master()->Active()) save();
+}
+
+// 7. State "1"; a new deal's number, dealer and creation time.
+void Tesc_cg_xj_f::beforeApply() {
+    ClientDataSet* ds = master();
     try {
-        // 7. State "1"; a new deal's number, dealer and creation time.
         if (ds->State() == dsBrowse) ds->Edit();
         ds->FieldByName(QStringLiteral("zt")).SetAsString(QLatin1String(kDealSaved));
         if (EditMode == QLatin1String("xj")) {
@@ -316,24 +321,16 @@ void Tesc_cg_xj_f::save_btnClick() {
             ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode.trimmed());
             ds->FieldByName(QStringLiteral("xjsj")).SetAsString(date + time);
         }
-        // 8. Posted and applied; the reconcile handler shows a refusal's own message.
         ds->Post();
-        if (ds->ChangeCount() == 0) {
-            MessageBox(S("无需要保存的记录信息！"), S("提示"), MsgIcon::Information);
-            return;
-        }
-        if (ds->ApplyUpdates(0) != 0) {
-            MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-            return;
-        }
     } catch (const Error&) {
-        MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-        return;
+        TellUsedCarSaveFailed();
+        stopSave();
     }
-    // 9. The list again, the message, closed.
+}
+
+void Tesc_cg_xj_f::afterSave() {
     SearchOpenList(QStringLiteral("esc_cg_f"));
     MessageBox(S("保存成功！"), S("提示"), MsgIcon::Information);
-    accept();
 }
 
 void Tesc_cg_xj_f::qr_btnClick() {

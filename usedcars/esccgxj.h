@@ -55,6 +55,9 @@ class Tesc_cg_xj_f : public DocumentForm {
   protected:
     void firstShown() override;
     void done(int result) override;
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     void buildPages();

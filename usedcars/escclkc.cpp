@@ -15,6 +15,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "prospects/prospectlinks.h"
 #include "usedcars/escclkcxj.h"
@@ -234,7 +235,7 @@ void Tesc_clkc_f::uploadClick() {
     try {
         UploadUsedCarsToHeadOffice(dm->SocketConnection1, dm->zb_sktcnt, DealerCode);
     } catch (const Error&) {
-        MessageBox(S("本地二手车信息上传失败！"), S("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("本地二手车信息上传失败！")), S("提示"), MsgIcon::Warning);
         return;
     }
     MessageBox(S("已成功将本地二手车信息上传至总部服务器！"), S("提示"), MsgIcon::Information);

@@ -37,6 +37,7 @@ TForm_esc_clxx::TForm_esc_clxx(QWidget* parent) : DocumentForm(dm2->cds_esc_clkc
     setObjectName(QStringLiteral("esc_clxx"));
     setWindowTitle(S("二手车车辆信息"));
     buildFields();
+    DeclareUsedCarSave(*this);
     auto named = [](FormAction* a, const char* name) {
         a->setObjectName(QString::fromUtf8(name));
         return a;
@@ -175,36 +176,35 @@ void TForm_esc_clxx::stockInTimeChosen(const QDateTime& when) {
     ds->Post();
 }
 
-// Not the platform save: after its checks it asks "你确定要保存吗？" before writing.
+bool TForm_esc_clxx::checkRules() {
+    return EveryFieldFilled(*this, {{"dph", "底盘号不能为空！"},
+                                    {"cm", "车名不能为空！"},
+                                    {"pl", "排量不能为空！"},
+                                    {"ys", "车辆颜色不能为空！"},
+                                    {"cllb", "车辆类别称不能为空！"},
+                                    {"bslx", "变速类别称不能为空！"}});
+}
+
+// The platform save: the checks, "你确定要保存吗？", the post, "无需要保存的记录信息！" or the apply
+// ("保存失败！"), then "保存成功！", the stock list searched again and the form closed.
 void TForm_esc_clxx::saveClick() {
     ClientDataSet* ds = master();
-    if (!ds->Active() || ds->IsEmpty()) return;
-    const std::pair<const char*, const char*> checks[] = {{"dph", "底盘号不能为空！"},     {"cm", "车名不能为空！"},
-                                                          {"pl", "排量不能为空！"},        {"ys", "车辆颜色不能为空！"},
-                                                          {"cllb", "车辆类别称不能为空！"}, {"bslx", "变速类别称不能为空！"}};
-    for (const auto& [field, message] : checks)
-        if (ControlText(control(QLatin1String(field))).trimmed().isEmpty()) {
-            MessageBox(S(message), S("提示"), MsgIcon::Information);
-            control(QLatin1String(field))->setFocus();
-            return;
-        }
-    if (MessageBox(S("你确定要保存吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
+    if (ds->Active() && !ds->IsEmpty()) save();
+}
+
+void TForm_esc_clxx::beforeApply() {
     try {
-        if (ds->State() != dsBrowse) ds->Post();
-        if (ds->ChangeCount() == 0) {
-            MessageBox(S("无需要保存的记录信息！"), S("提示"), MsgIcon::Information);
-            return;
-        }
-        if (ds->ApplyUpdates(0) > 0) {
-            MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-            return;
-        }
+        if (master()->State() != dsBrowse) master()->Post();
     } catch (const Error&) {
-        MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-        return;
+        TellUsedCarSaveFailed();
+        stopSave();
     }
+}
+
+void TForm_esc_clxx::afterSave() {
     MessageBox(S("保存成功！"), S("提示"), MsgIcon::Information);
-    afterChange();
+    master()->CancelUpdates();
+    SearchOpenList(QStringLiteral("esc_clkc_f"));
 }
 
 void TForm_esc_clxx::stockInClick() {

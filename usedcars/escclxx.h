@@ -38,6 +38,9 @@ class TForm_esc_clxx : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
 
   private:
     void buildFields();

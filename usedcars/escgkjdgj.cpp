@@ -10,6 +10,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 #include "usedcars/escparts.h"
 #include "usedcars/escsql.h"
@@ -146,7 +147,7 @@ void Tesc_gkjdgj_f::save_btnClick() {
         ds->CancelUpdates();
         reloadFollowUps();
     } catch (const Error&) {
-        MessageBox(S("顾客接待跟进信息保存失败。"), S("提示"), MsgIcon::Information);
+        MessageBox(FailureWords(S("顾客接待跟进信息保存失败。")), S("提示"), MsgIcon::Information);
         return;
     }
     accept();

@@ -33,6 +33,7 @@ Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_
     setWindowTitle(S("二手车售车客户信息"));
     setCloseQuestionEnabled(false);
     buildPages();
+    DeclareUsedCarSave(*this);
     edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
     save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
     sh_btn = NamedAction(
@@ -329,29 +330,30 @@ void Tesc_gkjdxj_sg_f::lxdhExit() {
         MessageBox(S("发现该手机号码已经做过登记。"), S("提示"), MsgIcon::Information);
 }
 
-// Not the platform save: after its checks it asks "你确定要保存吗？" before writing.
+// 1. The ten checks in their order.
+bool Tesc_gkjdxj_sg_f::checkRules() {
+    return EveryFieldFilled(*this, {{"khmc", "客户名称不能为空。"},
+                                    {"sf", "省份不能为空。"},
+                                    {"cs", "城市不能为空。"},
+                                    {"xq", "县区不能为空。"},
+                                    {"address", "客户地址不能为空。"},
+                                    {"lxr", "联系人不能为空。"},
+                                    {"lxdh", "联系电话不能为空。"},
+                                    {"jtfs", "交通方式不能为空。"},
+                                    {"tzjz", "言谈举止不能为空。"},
+                                    {"lffs", "客户来源不能为空。"}});
+}
+
+// The platform save: the checks, the question (2.), a new prospect's number (3.), the post and apply
+// with "无需要保存的记录信息！" or "保存失败！" (4.), the list again, "保存成功！" and closed.
 void Tesc_gkjdxj_sg_f::save_btnClick() {
+    if (master()->Active()) save();
+}
+
+// 3. A new prospect's number, dealer, outcome and flag; posted.
+void Tesc_gkjdxj_sg_f::beforeApply() {
     ClientDataSet* ds = master();
-    if (!ds->Active()) return;
-    // 1. The ten checks in their order.
-    const struct {
-        const char* field;
-        const char* message;
-    } checks[] = {{"khmc", "客户名称不能为空。"},    {"sf", "省份不能为空。"},
-                  {"cs", "城市不能为空。"},          {"xq", "县区不能为空。"},
-                  {"address", "客户地址不能为空。"}, {"lxr", "联系人不能为空。"},
-                  {"lxdh", "联系电话不能为空。"},    {"jtfs", "交通方式不能为空。"},
-                  {"tzjz", "言谈举止不能为空。"},    {"lffs", "客户来源不能为空。"}};
-    for (const auto& c : checks)
-        if (ControlText(control(QString::fromUtf8(c.field))).trimmed().isEmpty()) {
-            MessageBox(S(c.message), S("提示"), MsgIcon::Information);
-            control(QString::fromUtf8(c.field))->setFocus();
-            return;
-        }
-    // 2. The question.
-    if (MessageBox(S("你确定要保存吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) != mbYes) return;
     try {
-        // 3. A new prospect's number, dealer, outcome and flag.
         if (EditMode == QLatin1String("xj")) {
             if (ds->State() == dsBrowse) ds->Edit();
             ds->FieldByName(QStringLiteral("zyh"))
@@ -360,23 +362,16 @@ void Tesc_gkjdxj_sg_f::save_btnClick() {
             ds->FieldByName(QStringLiteral("zhjg")).SetAsString(S("待定"));
             ds->FieldByName(QStringLiteral("bz")).SetAsString(QStringLiteral("0"));
         }
-        // 4. Posted and applied.
         if (ds->State() != dsBrowse) ds->Post();
-        if (ds->ChangeCount() == 0) {
-            MessageBox(S("无需要保存的记录信息！"), S("提示"), MsgIcon::Information);
-            return;
-        }
-        if (ds->ApplyUpdates(0) != 0) {
-            MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-            return;
-        }
     } catch (const Error&) {
-        MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
-        return;
+        TellUsedCarSaveFailed();
+        stopSave();
     }
+}
+
+void Tesc_gkjdxj_sg_f::afterSave() {
     SearchOpenList(QStringLiteral("esc_qzkh_sg_f"));
     MessageBox(S("保存成功！"), S("提示"), MsgIcon::Information);
-    accept();
 }
 
 bool Tesc_gkjdxj_sg_f::applyAndReport(const QString& failed, const QString& succeeded) {

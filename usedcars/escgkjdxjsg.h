@@ -48,6 +48,9 @@ class Tesc_gkjdxj_sg_f : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override;
+    void afterSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/gridexport.h"
 #include "usedcars/escclxs.h"
 #include "usedcars/escparts.h"
@@ -295,7 +296,7 @@ void Tesc_xs1_f::handOverClick() {
         HeadOfficeQuery run;
         ExecuteWith(run.ds(), EscSaleSql("hand_over"), args);
     } catch (const Error&) {
-        MessageBox(S("该销售单交车失败。"), S("提示"), MsgIcon::Warning);
+        MessageBox(FailureWords(S("该销售单交车失败。")), S("提示"), MsgIcon::Warning);
         return;
     }
     MessageBox(S("该销售单交车成功。"), S("提示"), MsgIcon::Information);

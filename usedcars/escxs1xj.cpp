@@ -304,7 +304,8 @@ void Tesc_xs1_xj_f::dateChosen(const char* field, const QDate& date) {
     ds->Post();
 }
 
-// Not the platform save: "请输入…！" in its order, then the question "你确定要保存吗？" before writing.
+// Not the platform save: the sale is written by the server's save procedure (SaveUsedCarSale), which
+// numbers a deal without a number and holds the car, not by an apply of the form.
 void Tesc_xs1_xj_f::saveClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;

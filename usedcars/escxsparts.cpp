@@ -11,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/storedpicture.h"
 #include "platform/ui/workforms.h"
@@ -168,6 +169,28 @@ void OpenUsedCarList(DBDateEdit* from, DBDateEdit* to, FormAction* search) {
 void SearchOpenList(const QString& formName) {
     if (MainFrame* frame = MainFrame::instance())
         if (WorkForm* list = frame->FindForm(formName)) QMetaObject::invokeMethod(list, "RunSearch");
+}
+
+void DeclareUsedCarSave(DocumentForm& form) {
+    form.setRequiredToldByForm(true); // in the editor's order and words, the site's own among them
+    form.setSaveQuestion({.text = S("你确定要保存吗？")});
+    form.setNothingToSaveWords({.text = S("无需要保存的记录信息！"), .afterPost = true});
+    form.setSaveWords({.failed = S("保存失败！")});
+}
+
+bool EveryFieldFilled(DocumentForm& form, std::initializer_list<FilledCheck> checks) {
+    for (const FilledCheck& c : checks) {
+        QWidget* box = form.control(QString::fromUtf8(c.field));
+        if (!ControlText(box).trimmed().isEmpty()) continue;
+        MessageBox(S(c.message), S("提示"), MsgIcon::Information);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TellUsedCarSaveFailed() {
+    MessageBox(FailureWords(S("保存失败！")), S("提示"), MsgIcon::Information);
 }
 
 QVector<GridColumn> UsedCarDealColumns(const QStringList& fields) {

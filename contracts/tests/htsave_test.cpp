@@ -562,7 +562,7 @@ TEST_F(ContractSave, RefusedConfirmationAndRevocationTellTheirFailure) {
     openStored(QStringLiteral("2612000002"));
     ASSERT_TRUE(form->cx_spbtn->isEnabled());
     dialogs().expectAnswer(S("提示"), S("要撤销这份销售订单到未确认状态吗？"), true);
-    dialogs().expectInfo(S("撤销操作失败，请检查网络重试。"));
+    dialogs().expectInfo(S("撤销操作失败，请检查网络重试。\n撤销被拒绝")); // the server's reason after the words
     form->cx_spbtn->run();
     EXPECT_EQ(dialogs().pending(), 0);
     EXPECT_TRUE(form->isVisible());

@@ -101,9 +101,9 @@ TEST_F(Approvals, DecisionsMoveTheContractLevelByLevel) {
     EXPECT_EQ(pending(), S("孙二|2|总经理|1|订单确认|1"));
     EXPECT_EQ(text(QStringLiteral("select shr || '|' || shsj || '|' || zt || '|' || shyj from shjlb")),
               S("管理员|20261217100000|1|同意'签约"));
-    // The same form again: the level it knew has been decided.
+    // The same form again: the level it knew has been decided, which the server says after the words.
     dialogs().expectAnswer(S("提示"), S("确认执行“通过”操作么？"), true);
-    dialogs().expect(S("提示"), S("操作失败。"));
+    dialogs().expect(S("提示"), S("操作失败。\n该单据不在此审核环节，不能审核！"));
     form->xg_btn->trigger();
     // The second level does not pass.
     auto second = decisionForm(S("订单确认"));

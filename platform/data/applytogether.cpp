@@ -4,6 +4,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/connection.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 
 #include <optional>
 
@@ -147,6 +148,8 @@ int ApplyUpdatesTogether(const QVector<ClientDataSet*>& datasets, int maxErrors)
     try {
         results = changed.first()->RemoteServer()->applyUpdatesBatch(items);
     } catch (const ServerError& e) {
+        qCWarning(lcData).noquote() << "apply of" << items.size()
+                                    << "datasets together refused:" << e.message();
         TellRefusal(e); // the whole save refused: told here, whatever the form says next
         throw;
     }

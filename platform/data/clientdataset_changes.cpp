@@ -2,6 +2,7 @@
 
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset_impl.h"
+#include "platform/data/logcategories.h"
 
 namespace tarvik {
 
@@ -300,6 +301,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     try {
         res = d->remote->applyUpdates(d->provider, d->commandText, delta, maxErrors);
     } catch (const ServerError& e) {
+        qCWarning(lcData).noquote() << d->dsName() << "apply refused:" << e.message();
         // The whole save refused (a right the operator lacks): told here, whatever the form says next.
         TellRefusal(e);
         throw;
@@ -308,6 +310,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors) {
     QVector<ChangeRef*> errorRefs;
     QSet<const ChangeRef*> rejected;
     for (const RowError& e : res.errors) {
+        qCWarning(lcData).noquote() << d->dsName() << "row refused:" << e.message;
         ChangeRef* r = Impl::resolvePath(refs, e.path, 0);
         errorRefs << r;
         if (r) rejected.insert(r);

@@ -3,6 +3,7 @@
 #include "platform/data/receivebuffers.h"
 
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/framedsocket.h"
 #include "platform/remote/wire.h"
 
@@ -160,6 +161,7 @@ void SocketConnection::dropConnection() {
 }
 
 void SocketConnection::lost(const QString& why) {
+    qCWarning(lcRemote).noquote() << "connection to" << connectedHost_ << "lost:" << why;
     const bool was = ready_;
     dropConnection();
     if (was) emit connectedChanged(false);
@@ -208,8 +210,10 @@ SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTime
     case ErrorKind::None:
         break;
     case ErrorKind::Server:
+        qCWarning(lcRemote).noquote() << "the server refused request" << id << ":" << ex.response.message;
         throw ServerError(ex.response.message);
     case ErrorKind::Refused: {
+        qCWarning(lcRemote).noquote() << "the server refused the connection:" << ex.response.message;
         const bool was = ready_;
         dropConnection();
         if (was) emit connectedChanged(false);

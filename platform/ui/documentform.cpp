@@ -9,6 +9,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/ui/windowrules.h"
 
 #include <QAbstractButton>
@@ -171,7 +172,7 @@ bool DocumentForm::validate() {
     for (const Entry& e : entries_) {
         if (!e.control || e.decl.readOnly) continue;
         const QString text = ControlText(e.control);
-        if (e.decl.required && text.trimmed().isEmpty()) {
+        if (e.decl.required && !requiredToldByForm_ && text.trimmed().isEmpty()) {
             ShowInfo(!e.decl.requiredMessage.isEmpty() ? e.decl.requiredMessage
                                                        : e.decl.label + QStringLiteral("不能为空。   "));
             e.control->setFocus();
@@ -190,10 +191,43 @@ bool DocumentForm::validate() {
     return checkRules();
 }
 
+QVector<ClientDataSet*> DocumentForm::documents() const {
+    QVector<ClientDataSet*> documents;
+    for (const Entry& e : entries_)
+        if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
+    for (const QPointer<ClientDataSet>& ds : extra_)
+        if (ds && !documents.contains(ds.data())) documents.append(ds.data());
+    if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
+    return documents;
+}
+
+bool DocumentForm::nothingToSave() const {
+    for (ClientDataSet* ds : documents())
+        if (ds->Active() && ds->ChangeCount() > 0) return false;
+    return true;
+}
+
+bool DocumentForm::tellNothingToSave(bool afterPost) {
+    if (nothing_.text.isEmpty() || nothing_.afterPost != afterPost) return false;
+    if (!afterPost)
+        for (ClientDataSet* ds : documents())
+            if (ds->Active()) ds->CheckBrowseMode(); // the edit in hand counts as a change
+    if (!nothingToSave()) return false;
+    MessageBox(nothing_.text, nothing_.caption, nothing_.icon, {mbOk}, mbOk);
+    return true;
+}
+
+bool DocumentForm::askSaveQuestion(bool beforeChecks) {
+    if (question_.text.isEmpty() || question_.beforeChecks != beforeChecks) return true;
+    return MessageBox(question_.text, question_.caption, question_.icon, question_.buttons,
+                      question_.defaultButton) == question_.proceed;
+}
+
 bool DocumentForm::save() {
     bool saved = false;
     RunGuarded([&] {
-        if (!validate()) return;
+        if (tellNothingToSave(false) || !askSaveQuestion(true) || !validate() || !askSaveQuestion(false))
+            return;
         stopped_ = false;
         try {
             saved = apply();
@@ -216,18 +250,15 @@ bool DocumentForm::save() {
 bool DocumentForm::apply() {
     beforeApply();
     if (stopped_) return false;
-    QVector<ClientDataSet*> documents;
-    for (const Entry& e : entries_)
-        if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
-    for (const QPointer<ClientDataSet>& ds : extra_)
-        if (ds && !documents.contains(ds.data())) documents.append(ds.data());
-    if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
+    const QVector<ClientDataSet*> documents = this->documents();
     // A refused post stops the save before anything is sent, told as the dataset tells it.
     for (ClientDataSet* ds : documents)
         if (ds->Active()) ds->CheckBrowseMode();
+    if (tellNothingToSave(true)) return false;
     // Every dataset of the document in one server call and one transaction: a rejected row writes
     // nothing (the reconcile handlers have told the operator).
     int rejected = 0;
+    QString failed = words_.failed;
     try {
         rejected = ApplyUpdatesTogether(documents, 0);
     } catch (const ConnectionError&) {
@@ -236,10 +267,11 @@ bool DocumentForm::apply() {
         rejected = 1;
     } catch (const Error&) {
         if (words_.failed.isEmpty()) throw;
-        rejected = 1; // told in the form's words instead of the server's text
+        failed = FailureWords(words_.failed); // the server's reason after the form's words
+        rejected = 1;
     }
     if (rejected == 0) return true;
-    if (!words_.failed.isEmpty()) MessageBox(words_.failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    if (!failed.isEmpty()) MessageBox(failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
     return false;
 }
 

@@ -65,6 +65,9 @@ class DocumentForm : public EntryForm {
     const QVector<FieldSpec>& fields() const { return specs_; }
     // Marks a field required or not (the dealer's own required fields, a mode of the form).
     void setRequired(const QString& field, bool on);
+    // Whether the form tells the missing values of its required fields itself (in checkRules(), in an
+    // order and words of its own): validate() then leaves them to it, the marks stay. Default false.
+    void setRequiredToldByForm(bool on) { requiredToldByForm_ = on; }
 
     QGridLayout* fieldsLayout() const { return fieldsLayout_; }
     QVBoxLayout* bodyLayout() const { return body_; } // below the fields: details, grids
@@ -74,10 +77,14 @@ class DocumentForm : public EntryForm {
     FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
     FormAction* addCancelAction(const QString& caption = QStringLiteral("取消"));
 
-    // The checks before saving: required fields (label + "不能为空。   "), GBK widths, then the
+    // The checks before saving: required fields (label + "不能为空。   ", unless the form tells them,
+    // setRequiredToldByForm), GBK widths, then the
     // installed dealer check and checkRules(). The first refusal is shown, its control focused.
     bool validate();
-    // Validate, post every dataset of the document, apply all their changes in one server call
+    // Tell "nothing to save" when the document holds no change (setNothingToSaveWords, before the
+    // checks), ask the save's question when it asks one before the checks, validate, ask it after
+    // them (setSaveQuestion), post every dataset of the document (telling "nothing to save" when it
+    // is told after the post and nothing changed), apply all their changes in one server call
     // (ApplyUpdatesTogether), and close with accept() when the server took every row (unless the
     // form stays open, setClosedBySave). A rejected row writes nothing and stays in the form with
     // every change log kept (the dataset's reconcile handler has told the operator). Answers whether
@@ -90,10 +97,11 @@ class DocumentForm : public EntryForm {
     static FormCheck SetDealerCheck(FormCheck check);
 
     // What a save tells in the form's own words, under `caption`: `failed` (with `failedIcon`) when the
-    // server refuses a row or the apply fails (then instead of the server's text; a lost connection
-    // still goes to the error handler first, which connects again), `saved` after the write, before
-    // afterSave(). Empty: the reconcile handler tells a refusal, an error of the apply goes to the
-    // error handler, and a save closes without a word.
+    // server refuses a row or the apply fails (then followed by the server's reason when it refused
+    // the whole save and the refusal was not told where it was received, see FailureWords; a lost
+    // connection still goes to the error handler first, which connects again), `saved` after the
+    // write, before afterSave(). Empty: the reconcile handler tells a refusal, an error of the apply
+    // goes to the error handler, and a save closes without a word.
     struct SaveWords {
         QString failed;
         QString saved;
@@ -103,6 +111,31 @@ class DocumentForm : public EntryForm {
     void setSaveWords(const SaveWords& words) { words_ = words; }
     // Whether a save closes the form (default); a form that stays open for the next change: false.
     void setClosedBySave(bool on) { closedBySave_ = on; }
+
+    // The question a save asks before it writes ("你确定要保存吗？"), in the form's words and buttons:
+    // after the checks (or before them, `beforeChecks`); any answer but `proceed` ends the save with
+    // nothing changed. Empty text: no question (default).
+    struct SaveQuestion {
+        QString text;
+        QString caption = QStringLiteral("提示");
+        MsgIcon icon = MsgIcon::Question;
+        MsgButtons buttons{mbYes, mbNo};
+        MsgButton defaultButton = mbNone;
+        MsgButton proceed = mbYes;
+        bool beforeChecks = false;
+    };
+    void setSaveQuestion(const SaveQuestion& question) { question_ = question; }
+    // What a save tells when the document holds no change, and ends there: before the checks, once
+    // pending edits are posted (default), or `afterPost`: after the checks, the question and
+    // beforeApply(), when the posted document holds no change. Empty text: none (default; a save
+    // without changes writes nothing and goes on as a saved one).
+    struct NothingToSaveWords {
+        QString text;
+        QString caption = QStringLiteral("提示");
+        MsgIcon icon = MsgIcon::Information;
+        bool afterPost = false;
+    };
+    void setNothingToSaveWords(const NothingToSaveWords& words) { nothing_ = words; }
 
   protected:
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
@@ -121,6 +154,10 @@ class DocumentForm : public EntryForm {
   private:
     // beforeApply(), post and apply: whether the server took the document (a refusal told).
     bool apply();
+    QVector<ClientDataSet*> documents() const; // the master first, then the others
+    bool nothingToSave() const;                // no dataset of the document holds a change
+    bool tellNothingToSave(bool afterPost);    // told when set for this place and nothing changed
+    bool askSaveQuestion(bool beforeChecks);   // false: the operator stopped the save
     struct Entry {
         FieldSpec decl;
         QPointer<ClientDataSet> ds;
@@ -131,7 +168,10 @@ class DocumentForm : public EntryForm {
     const Entry* find(const QString& field) const;
     QPointer<ClientDataSet> master_;
     SaveWords words_;
+    SaveQuestion question_;
+    NothingToSaveWords nothing_;
     bool closedBySave_ = true;
+    bool requiredToldByForm_ = false;
     bool stopped_ = false;
     QVector<Entry> entries_;
     QVector<QPointer<ClientDataSet>> extra_;

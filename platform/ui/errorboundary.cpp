@@ -2,6 +2,7 @@
 
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/readonlylook.h"
 #include "platform/ui/windowrules.h"
@@ -45,6 +46,7 @@ QString ErrorMessage(const std::exception_ptr& error) {
 
 void ReportError(const std::exception_ptr& error) {
     const QString message = ErrorMessage(error);
+    qCWarning(lcUi).noquote() << "error reported to the operator:" << message;
     // A second error while the first is reported (the box's own event loop runs actions) is logged
     // rather than stacked.
     if (g_reporting > 0) {

@@ -174,8 +174,9 @@ TEST_F(Maintenance, TheImportPlansKnownItemsOnlyAndWholly) {
     EXPECT_TRUE(form.importFile(path));
     EXPECT_EQ(rows("select xmbh, cs, jhwhrq from kjwh where dph = 'NEW0000000000001' order by xmbh", "/"),
               QStringLiteral("01/1/20261231,03/1/20270105"));
-    // The same plans again: the key refuses them, and nothing of the file is written.
-    dialogs().expect(S("警告"), S("   信息导入失败！    "));
+    // The same plans again: the key refuses them, told after the form's words, and nothing of the file
+    // is written.
+    dialogs().expect(S("警告"), S("   信息导入失败！    \n已有相同的记录，不能重复保存，请修改后再保存。"));
     EXPECT_FALSE(form.importFile(path));
     EXPECT_EQ(count("select count(*) from kjwh where dph = 'NEW0000000000001'"), 2);
 }

@@ -171,6 +171,49 @@ TEST_F(Deals, ANewDealIsNumberedOnTheServerAndItsVinChecked) {
     delete list;
 }
 
+// A save the server refuses on its way tells the editor's failure words and then the server's reason,
+// once: the month's deal numbers used up refuse the number of a new deal; a row the server refuses
+// is told by the deal list's handler first, then the failure words (as before). Nothing is written,
+// the deal stays in the editor.
+TEST_F(Deals, ARefusedSaveTellsTheFailureWordsThenTheServersReason) {
+    deal("2026129999", "1", "LFULL000000000001"); // the month's last number
+    Tesc_cg_f* list = openList();
+    newDeal(list, [&](Tesc_cg_xj_f& editor) {
+        fillRequired("LREFUSED000000001");
+        dialogs()
+            .expect(S("提示"), S("你确定要保存吗？"), mbYes)
+            .expectInfo(S("保存失败！\n编号已用完：esc_jy 202612 已达到 9999"));
+        editor.save_btnClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.master()->FieldByName(QStringLiteral("dph")).AsString(), QStringLiteral("LREFUSED000000001"));
+        editor.reject();
+    });
+    exec(QStringLiteral("delete from esc_jy where zyh = '2026129999'"));
+    const QString reason = S("该车已被总部锁定，不能收购。");
+    if (formsOnPostgres()) {
+        exec(S("create function refuse_deal() returns trigger language plpgsql as $$ begin raise exception "
+               "'%1'; end $$").arg(reason));
+        exec(QStringLiteral("create trigger refuse_deal before insert on esc_jy for each row execute function "
+                            "refuse_deal()"));
+    } else {
+        exec(S("create trigger refuse_deal before insert on esc_jy begin select raise(abort, '%1'); end").arg(reason));
+    }
+    newDeal(list, [&](Tesc_cg_xj_f& editor) {
+        fillRequired("LREFUSED000000001");
+        dialogs()
+            .expect(S("提示"), S("你确定要保存吗？"), mbYes)
+            .expect(ApplicationTitle(), reason)
+            .expectInfo(S("保存失败！"));
+        editor.save_btnClick();
+        EXPECT_EQ(dialogs().pending(), 0);
+        EXPECT_TRUE(editor.isVisible());
+        editor.reject();
+    });
+    EXPECT_EQ(count(QStringLiteral("select count(*) from esc_jy where dph = 'LREFUSED000000001'")), 0);
+    delete list;
+}
+
 TEST_F(Deals, EachStateOffersItsOwnStepsAndTheStepsMoveTheDeal) {
     deal("2612000081", "1", "LSTEP000000000001");
     deal("2612000082", "2", "LSTEP000000000002");
@@ -438,6 +481,25 @@ TEST_F(DealsOverSocket, OfTwoWorkstationsApprovingOneDealOneWins) {
     });
     EXPECT_EQ(text(QStringLiteral("select zt || '|' || qrr from esc_jy where zyh = '2612000031'")), S("3|李娜"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from esc_clkc where dph = 'LTWO0000000000001'")), 1);
+    delete list;
+}
+
+// Two workstations: the deal this list shows saved is confirmed at the other meanwhile; voiding it
+// tells the list's failure words and then why (its state changed), and the deal stays confirmed.
+TEST_F(DealsOverSocket, AVoidOfADealAnotherWorkstationMovedTellsWhyAfterTheFailure) {
+    deal("2612000032", "1", "LTWO0000000000002");
+    Tesc_cg_f* list = openList();
+    list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
+    list->RunSearch();
+    ASSERT_TRUE(locate("2612000032"));
+    OtherWorkstation other(client().server());
+    EXPECT_EQ(other.run(QStringLiteral("update esc_jy set zt = '2' where zyh = '2612000032'")), QStringLiteral("1"));
+    dialogs()
+        .expect(S("提示"), S("确认要作废该收购单吗？"), mbYes)
+        .expectInfo(S("该收购单作废失败。\n该收购单的状态已经改变，请重新检索！"));
+    list->VoidAction->run();
+    EXPECT_EQ(dialogs().pending(), 0);
+    EXPECT_EQ(state("2612000032"), QStringLiteral("2"));
     delete list;
 }
 
