@@ -413,16 +413,18 @@ TEST(WriteRightsDeclarations, ReadAsWritten) {
     EXPECT_TRUE(WriteRights::declared().rights().contains(S("B010204")));
 }
 
-// Deny by default: every table of the schema and every procedure the server registers is named by
-// some line (a right's, "open" with the path that reaches it without a right, or "none"), so that a
-// table or procedure added later is never born open; the tables the administration rights hold,
+// Deny by default: every table of the schema (the dealer database's and the after-sales store's) and
+// every procedure the server registers is named by some line (a right's, "open" with the path that
+// reaches it without a right, or "none"), so that a table or procedure added later is never born open; the tables the administration rights hold,
 // the records the server keeps and its own sys_ tables have rules of their own.
 TEST(WriteRightsDeclarations, EveryTableAndEveryProcedureHasItsLines) {
     TestServer ts(TestData::Demo, TestBackend::Sqlite);
     const WriteRights& declared = WriteRights::declared();
     QStringList tables;
     for (const QString& row :
-         ts.rows(S("select lower(name) from sqlite_master where type = 'table' order by 1"), S(""), S("\n"))
+         ts.rows(S("select lower(name) from sqlite_master where type = 'table' union "
+                   "select lower(name) from aftersales.sqlite_master where type = 'table' order by 1"),
+                 S(""), S("\n"))
              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (row.startsWith(QLatin1String("sqlite_")) || row.startsWith(QLatin1String("sys_"))) continue;
         if (!protectedTableRight(row).isEmpty() || keptByServer(row)) continue;
