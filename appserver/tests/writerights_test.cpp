@@ -315,17 +315,20 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         SCOPED_TRACE(key.toStdString());
         const WriteRights::Permit permit = declared.permit(e.write, e.table, e.column);
         if (!permit.declared()) {
-            // "none": refused to the administrator too, naming the write.
+            // "none": refused to the administrator too, naming the write (an update, its column).
             auto a = admin();
+            const QString column = e.write != WriteRights::Update ? e.column
+                                   : e.column.isEmpty()           ? ts.db().columns(e.table).value(0).name
+                                                                  : e.column;
             const QString sql = e.write == WriteRights::Exec ? QStringLiteral("exec %1").arg(e.table)
                                 : e.write == WriteRights::Delete
                                     ? QStringLiteral("delete from %1 where 1 = 0").arg(e.table)
                                 : e.write == WriteRights::Insert
                                     ? QStringLiteral("insert into %1 select * from %1 where 1 = 0").arg(e.table)
-                                    : QStringLiteral("update %1 set %2 = %2 where 1 = 0")
-                                          .arg(e.table, e.column.isEmpty() ? ts.db().columns(e.table).value(0).name
-                                                                           : e.column);
-            EXPECT_EQ(run(*a, sql), declared.refusal(permit, e.write, e.table, e.column));
+                                    : QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(e.table, column);
+            // The column's own lines may permit what the table's "none" does not.
+            if (declared.permit(e.write, e.table, column).declared()) continue;
+            EXPECT_EQ(run(*a, sql), declared.refusal(permit, e.write, e.table, column));
             continue;
         }
         if (permit.open) continue; // the open writes are made by the forms' own tests, by operators of every kind
