@@ -420,16 +420,17 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
         if (readOnlyForClients(q.table)) return refuse(readOnlyRefusal(q.table));
         if (keptByServer(q.table)) return refuse(keptByServerRefusal(q.table));
+        // The operators' and the settings' tables are held by their administration rights alone.
         const QString right = protectedTableRight(q.table);
-        if (!right.isEmpty() && !op_.holds(right))
-            return refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
+        if (!right.isEmpty())
+            return op_.holds(right) ? GuardVerdict::Allow
+                                    : refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
         // A trigger's writes belong to the statement that fired it, which is judged itself.
         if (!q.inTrigger) {
             const WriteRights::Write write = q.kind == GuardQuestion::Insert   ? WriteRights::Insert
                                              : q.kind == GuardQuestion::Update ? WriteRights::Update
                                                                                : WriteRights::Delete;
-            const QStringList rights = WriteRights::declared().required(write, q.table, q.column);
-            if (!holdsOneOf(rights)) return refuse(WriteRights::declared().refusal(rights));
+            if (!permits(write, q.table, q.column)) return refuse(refusal_);
         }
         return GuardVerdict::Allow;
     }
@@ -439,6 +440,15 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         break;
     }
     return GuardVerdict::Allow;
+}
+
+bool SessionRules::permits(WriteRights::Write write, const QString& table, const QString& column) {
+    const WriteRights& declared = WriteRights::declared();
+    const WriteRights::Permit p = declared.permit(write, table, column);
+    if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return true;
+    if (!p.declared() && writeAudit(write, table, column)) return true;
+    refusal_ = declared.refusal(p, write, table, column);
+    return false;
 }
 
 bool SessionRules::holdsOneOf(const QStringList& rights) const {
@@ -586,9 +596,11 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args)
         // A procedure serves the action whose right it is declared with; one that takes the table
         // it writes as its first argument, the action that writes that table.
         const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
-        const QStringList rights = WriteRights::declared().required(WriteRights::Exec, name, first);
-        if (!holdsOneOf(rights)) throw ServerError(WriteRights::declared().refusal(rights));
-        return;
+        const WriteRights& declared = WriteRights::declared();
+        const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
+        if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return;
+        if (!p.declared() && writeAudit(WriteRights::Exec, name, first)) return;
+        throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));
     }
     // The login brings the database up to the client's schema version before the password is asked.
     if (!name.toLower().startsWith(QLatin1String("sys_upgrade_")))

@@ -10,6 +10,7 @@
 // the schema or a connection's settings (DDL, ATTACH, PRAGMA, SET).
 
 #include "appserver/backend/database.h"
+#include "appserver/writerights.h"
 
 #include <QSet>
 #include <QString>
@@ -64,6 +65,8 @@ class SessionRules : public StatementGuard {
 
   private:
     GuardVerdict refuse(const QString& why);
+    // Whether the write's declaration permits it to this session; when not, refusal_ says why.
+    bool permits(WriteRights::Write write, const QString& table, const QString& column);
     // The administrator, or an operator holding one of the rights; true for none.
     bool holdsOneOf(const QStringList& rights) const;
     bool loggedIn_ = false;
