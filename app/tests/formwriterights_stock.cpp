@@ -663,7 +663,10 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheRebatesPdiItemsAgeBandsAndRebateTypesDelete, "B030
 // stock list, shown under B0503) and the rebate types of the base settings (基础信息设置, S0100).
 TEST_F(FormWriteRights, TheRebatesPdiItemsAgeBandsAndRebateTypesDelete) {
     client().server().exec(S("insert into klts_jxs (jxsh, fa, ts, ts2) values ('100001', '方案一', 0, 30)"));
-    const auto deleted = [this](bool refused) {
+    // The question of the lists that ask it so, the refusal and the list's words.
+    const auto askedAndTold = [this](bool refused) {
+        dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
+        expectRefused(refused);
         dialogs().expect(S("信息"), S(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
     };
     struct Case {
@@ -687,9 +690,7 @@ TEST_F(FormWriteRights, TheRebatesPdiItemsAgeBandsAndRebateTypesDelete) {
              Tpdixmwf_F form;
              form.show();
              ASSERT_TRUE(standOn(dm->cds_pub, "jcxmdm", S("03")));
-             dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
-             expectRefused(refused);
-             deleted(refused);
+             askedAndTold(refused);
              form.delete_btn->run();
          }},
         {"B0503", "select count(*) from klts_jxs where jxsh = '100001' and fa = '方案一'",
@@ -699,9 +700,7 @@ TEST_F(FormWriteRights, TheRebatesPdiItemsAgeBandsAndRebateTypesDelete) {
              Tkltsf bands;
              bands.show();
              ASSERT_TRUE(standOn(dm->cds_pub, "fa", S("方案一")));
-             dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
-             expectRefused(refused);
-             deleted(refused);
+             askedAndTold(refused);
              bands.delete_btnClick();
          }},
         {"S0100", "select count(*) from b_fllx where jxsh = '100001' and dm = '03'",
@@ -709,9 +708,7 @@ TEST_F(FormWriteRights, TheRebatesPdiItemsAgeBandsAndRebateTypesDelete) {
              Tjcxx_f form;
              ASSERT_TRUE(form.ShowList(S("返利类型")));
              ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("dm"), QStringLiteral("03")));
-             dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
-             expectRefused(refused);
-             deleted(refused);
+             askedAndTold(refused);
              form.Cycle->DeleteAction->run();
          }},
     };

@@ -5,6 +5,7 @@
 // installation, through the socket server, on both backends.
 #include "appserver/appserver.h"
 #include "platform/data/errors.h"
+#include "testing/deltabuilders.h"
 #include "testing/refusal.h"
 #include "testing/testparams.h"
 
@@ -67,15 +68,9 @@ class DenyByDefaultTest : public ::testing::TestWithParam<TestBackend> {
     static QString deleteByChangeLog(AppServerConnection& c, const QString& table, const QString& select) {
         return tarvik::testing::refusal([&] {
             const DataPacket rows = c.getRecords(S("dsp_tmp"), select, {});
-            DeltaPacket d;
-            d.fields = rows.fields;
-            d.tableName = table;
-            for (const Row& r : rows.rows) {
-                RowChange ch;
-                ch.kind = RowChange::Delete;
-                ch.oldValues = r;
-                d.changes << ch;
-            }
+            DeltaPacket d{.fields = rows.fields, .tableName = table};
+            for (const Row& r : rows.rows)
+                d.changes << tarvik::testing::deleteRow(r);
             const ApplyResult res = c.applyUpdates(S("dsp_tmp"), select, d, 0);
             if (res.errorCount > 0) throw ServerError(res.errors.value(0).message);
         });
