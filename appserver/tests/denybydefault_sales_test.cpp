@@ -82,7 +82,7 @@ const Case kCases[] = {
      "select dj from xshtzh where htbh = '2612000001' and zsdm = 'JP-C001'", Who::ZhangWei, {}, std::nullopt},
     {"the new amount of an approved invoice change", "",
      "update fpxg set kpje_new = 1 where htbh = '2612000001' and bh = 1",
-     "select kpje_new from fpxg where htbh = '2612000001' and bh = 1", Who::NoRights, {}, Who::Administrator},
+     "select kpje_new from fpxg where htbh = '2612000001' and bh = 1", Who::ZhangWei, {}, std::nullopt},
     {"上牌's plate number by the editor's save rights", "",
      "update xsht set cph = '浙A·T0001' where htbh = '2612000003'",
      "select coalesce(cph, '') from xsht where htbh = '2612000003'", Who::AllBut, {S("B010617")}, Who::ZhangWei},
