@@ -12,10 +12,13 @@
 #include "care/khghtx.h"
 #include "care/khhf.h"
 #include "care/khhff.h"
+#include "care/khyjgl.h"
+#include "care/tsxx.h"
 #include "contracts/htkcx.h"
 #include "contracts/xshtnr.h"
 #include "contracts/xskp.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/office/spreadsheet.h"
@@ -440,6 +443,53 @@ TEST_F(FormWriteRights, TheArchiveStatisticsCrossTables) {
     };
     refusedThenAllowed({S("R0104")}, cross, Reading([&] { return rows == S("none") ? rows : S("rows"); }),
                        S("none"), S("rows"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheComplaintsTreatment, "B0112");
+// 保存 of a complaint opened by 打开 of the complaint list (客户投诉处理), which checks no right of its
+// own: the treatment moves the complaint on a step.
+TEST_F(FormWriteRights, TheComplaintsTreatment) {
+    const auto treat = [this](bool refused) {
+        Ttsxxglf list;
+        list.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(standOn(list.cds_tsxx, "bh", S("TS26120001")));
+        inDialogOf<Ttsxxf>(QStringLiteral("tsxxf"), [&] { list.openClick(); }, [&](Ttsxxf& f) {
+            put(list.cds_tsxx, {{"cldh", "13900000021"}, {"clqk", "上门讲解"}, {"cljg", "已讲解"}});
+            expectRefused(refused);
+            if (refused)
+                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+            else
+                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            f.saveClick();
+            leave(f, list.cds_tsxx);
+        });
+    };
+    refusedThenAllowed({S("B0112")}, treat, S("select zt from tsxx where bh = 'TS26120001'"), S("1"), S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOpinionSheetsSave, "B0115");
+// 保存 of an opinion sheet opened by 打开 of the opinion list (客户意见), which checks no right of its own
+// (转意见 of a customer visit writes opinion sheets under the visit register's right as well).
+TEST_F(FormWriteRights, TheOpinionSheetsSave) {
+    const auto save = [this](bool refused) {
+        Tkhyjgl_f list;
+        list.show();
+        QApplication::processEvents();
+        list.searchClick();
+        ASSERT_TRUE(standOn(dm2->khyj_cds, "YJDH", S("2026120001")));
+        inDialogOf<Tkhyjgl_khyj_f>(QStringLiteral("khyjgl_khyj_f"), [&] { list.openClick(); },
+                                   [&](Tkhyjgl_khyj_f& f) {
+                                       put(dm2->khyj_cds, "CLJG", S("权限已安排"));
+                                       expectToldAsError(refused, "客户意见单数据信息保存失败！！！            ",
+                                                         "恭喜你，数据信息保存成功！！！            ");
+                                       f.saveClick();
+                                       leave(f, dm2->khyj_cds);
+                                   });
+    };
+    refusedThenAllowed({S("B0115"), S("B0109")}, save, S("select coalesce(CLJG, '') from T_KHYJ where YJDH = '2026120001'"),
+                       text(S("select coalesce(CLJG, '') from T_KHYJ where YJDH = '2026120001'")),
+                       S("权限已安排"));
 }
 
 } // namespace carerights
