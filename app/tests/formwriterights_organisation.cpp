@@ -960,60 +960,43 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheProfileAndTheNewOutlet, "S0101", "S0209");
 // procedure stores: refused to an operator without the form's right, the refusal and the form's
 // failure are told and nothing is stored.
 TEST_F(FormWriteRights, TheProfileAndTheNewOutlet) {
-    const struct {
-        const char* name;
-        QStringList rights;
-        std::function<void(bool refused)> attempt;
-        const char* count;
-        int whileRefused, afterAllowed;
-    } cases[] = {
-        {"单位概况·保存",
-         {S("S0101")},
-         [this](bool refused) {
-             auto* profile = new Tdwgkf_d;
-             profile->EditAction->run();
-             dm->cds_dwgk->FieldByName(QStringLiteral("jxsgm")).SetAsString(S("大型"));
-             expectRefused(refused);
-             if (refused)
-                 dialogs().setLenient(true);
-             else
-                 dialogs().expectInfo(S("信息保存成功"));
-             profile->SaveAction->run();
-             dialogs().setLenient(false);
-             if (refused) dm->cds_dwgk->CancelUpdates();
-             profile->close();
-         },
-         "select count(*) from jxsk where jxsh = '100001' and jxsgm = '大型'",
-         0,
-         1},
-        {"销售网点·新建",
-         {S("S0209")},
-         [this](bool refused) {
-             Tfgs_d_f list;
-             dialogs().expectModal(QStringLiteral("fgsxj_d_f"), [&](QDialog& d) {
-                 auto& editor = static_cast<Tfgsxj_d_f&>(d);
-                 for (const auto& [field, value] : {std::pair{"fgsh", "F8"}, {"fgsjc", "新网点"}, {"fgsmc", "新开的网点"}}) {
-                     qobject_cast<QLineEdit*>(editor.control(QLatin1String(field)))->setText(S(value));
-                     dm->cds_fgs->FieldByName(QLatin1String(field)).SetAsString(S(value));
-                 }
-                 expectRefused(refused);
-                 dialogs().expect(S("信息"), refused ? S("    网点信息保存失败，检查网点编号号是否重复！    ")
-                                                     : S("网点信息保存成功！"));
-                 editor.SaveAction->run();
-                 if (dm->cds_fgs->ChangeCount() > 0)
-                     dialogs().expectAnswer(S("警告信息"), S("确认放弃保存当前信息吗？             "), true);
-                 editor.reject();
-             });
-             list.NewAction->run();
-         },
-         "select count(*) from jxs_fgs where jxsh = '100001' and fgsh = 'F8'",
-         0,
-         1},
+    const auto saveProfile = [this](bool refused) {
+        auto* profile = new Tdwgkf_d;
+        profile->EditAction->run();
+        dm->cds_dwgk->FieldByName(QStringLiteral("jxsgm")).SetAsString(S("大型"));
+        expectRefused(refused);
+        if (refused)
+            dialogs().setLenient(true); // the form's failure follows the refusal
+        else
+            dialogs().expectInfo(S("信息保存成功"));
+        profile->SaveAction->run();
+        dialogs().setLenient(false);
+        if (refused) dm->cds_dwgk->CancelUpdates();
+        profile->close();
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        refusedThenAllowed(c.rights, c.attempt, S(c.count), c.whileRefused, c.afterAllowed);
-    }
+    refusedThenAllowed({S("S0101")}, saveProfile,
+                       S("select count(*) from jxsk where jxsh = '100001' and jxsgm = '大型'"), 0, 1);
+
+    const auto newOutlet = [this](bool refused) {
+        Tfgs_d_f list;
+        dialogs().expectModal(QStringLiteral("fgsxj_d_f"), [&](QDialog& d) {
+            auto& editor = static_cast<Tfgsxj_d_f&>(d);
+            for (const auto& [field, value] : {std::pair{"fgsh", "F8"}, {"fgsjc", "新网点"}, {"fgsmc", "新开的网点"}}) {
+                qobject_cast<QLineEdit*>(editor.control(QLatin1String(field)))->setText(S(value));
+                dm->cds_fgs->FieldByName(QLatin1String(field)).SetAsString(S(value));
+            }
+            expectRefused(refused);
+            dialogs().expect(S("信息"), refused ? S("    网点信息保存失败，检查网点编号号是否重复！    ")
+                                                : S("网点信息保存成功！"));
+            editor.SaveAction->run();
+            if (dm->cds_fgs->ChangeCount() > 0)
+                dialogs().expectAnswer(S("警告信息"), S("确认放弃保存当前信息吗？             "), true);
+            editor.reject();
+        });
+        list.NewAction->run();
+    };
+    refusedThenAllowed({S("S0209")}, newOutlet,
+                       S("select count(*) from jxs_fgs where jxsh = '100001' and fgsh = 'F8'"), 0, 1);
 }
 
 } // namespace orgrights
