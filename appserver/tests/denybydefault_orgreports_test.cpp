@@ -107,6 +107,9 @@ const Case kHeldByARight[] = {
     {"a new outlet (organisation)", "exec sp_newfgs_d '{}'", "select count(*) from jxs_fgs", "销售网点（S0209）"},
     {"the monthly report's rows (reports)", "delete from jyyb where jxsh = '100001'",
      "select count(*) from jyyb where jxsh = '100001'", "经营月报（R0210）"},
+    {"a row of the monthly report, which its procedure writes (reports)",
+     "insert into jyyb (jxsh, yf, xmbh) values ('100001', '209901', 'X')",
+     "select count(*) from jyyb where yf = '209901'", "经营月报（R0210）"},
     {"the monthly report's budgets (reports)", "update jyyb set byys = 1 where jxsh = '100001'",
      "select count(*) from jyyb where byys = 1", "经营月报（R0210）"},
     {"the sales control sheet (reports)", "exec SP_xsrgk '100001', '202612'",
@@ -115,15 +118,12 @@ const Case kHeldByARight[] = {
      "select count(*) from escywmlhs where dyz = 0", "二手车业务毛利核算（B0314）"},
 };
 
-// A write of a table only a form's procedure fills, in the column a form does not change: refused to
-// everyone, whoever holds the form's right.
-const Case kOnlyTheProcedure[] = {
-    {"a new row of the monthly report", "insert into jyyb (jxsh, yf, xmbh) values ('100001', '209901', 'X')",
-     "select count(*) from jyyb where yf = '209901'", "新增 jyyb"},
-    {"another column of the monthly report", "update jyyb set xmmc = '改' where jxsh = '100001'",
-     "select count(*) from jyyb where xmmc = '改'", "修改 jyyb.xmmc"},
+// Writes no line permits on a table forms write otherwise: a column no form changes, a delete no form
+// makes. Refused to everyone, whatever rights he holds.
+const Case kNoLineForTheWrite[] = {
     {"a notice's own columns", "update tzggnr set fwzh = '200001' where bh = 'TZ00000001'",
      "select count(*) from tzggnr where fwzh = '200001'", "修改 tzggnr.fwzh"},
+    {"an outlet deleted", "delete from jxs_fgs where jxsh = '100001'", "select count(*) from jxs_fgs", "删除 jxs_fgs"},
 };
 
 // Writes a path of the forms reaches with no right: open to the operator without rights.
@@ -141,7 +141,7 @@ TEST_P(DenyByDefaultOrgReports, WhatNoFormWritesIsRefusedToEveryoneAndChangesNot
         auto c = connect(op, password);
         for (const Case& k : kNoForm)
             expectCase(*c, k);
-        for (const Case& k : kOnlyTheProcedure)
+        for (const Case& k : kNoLineForTheWrite)
             expectCase(*c, k);
     }
 }
