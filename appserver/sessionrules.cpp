@@ -337,6 +337,12 @@ const QHash<QString, QString>& protectedTables() {
     return tables;
 }
 
+QString readOnlyRefusal(const QString& table) {
+    return QStringLiteral("%1 只能读取，不能修改").arg(table);
+}
+
+} // namespace
+
 // Tables that stand in for another system's views (the accessory centre's products, kits and
 // sales): that system writes them, every client session only reads them.
 bool readOnlyForClients(const QString& table) {
@@ -345,12 +351,6 @@ bool readOnlyForClients(const QString& table) {
                                       QStringLiteral("v_boutiquesales")};
     return tables.contains(table.toLower());
 }
-
-QString readOnlyRefusal(const QString& table) {
-    return QStringLiteral("%1 只能读取，不能修改").arg(table);
-}
-
-} // namespace
 
 QString protectedTableRight(const QString& table) {
     return protectedTables().value(table.toLower());
@@ -443,6 +443,7 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
 }
 
 bool SessionRules::permits(WriteRights::Write write, const QString& table, const QString& column) {
+    if (!writeRightsHeld_) return true;
     const WriteRights& declared = WriteRights::declared();
     const WriteRights::Permit p = declared.permit(write, table, column);
     if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return true;
@@ -460,7 +461,13 @@ bool SessionRules::holdsOneOf(const QStringList& rights) const {
 
 QString SessionRules::tag() const {
     if (!loggedIn_) return QStringLiteral("login");
-    // Verdicts are kept by tag: sessions that hold different rights of those judged get different tags.
+    // Verdicts are kept by tag: sessions that hold different rights of those judged get different tags,
+    // and those whose writes are not held to the declarations one of their own.
+    if (!writeRightsHeld_) return QStringLiteral("free") + heldTag();
+    return heldTag();
+}
+
+QString SessionRules::heldTag() const {
     if (op_.administrator()) return QStringLiteral("opA");
     QString held = QStringLiteral("op%1%2")
                        .arg(op_.holds(kOperatorsRight) ? 1 : 0)
@@ -595,6 +602,7 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args)
     if (loggedIn_) {
         // A procedure serves the action whose right it is declared with; one that takes the table
         // it writes as its first argument, the action that writes that table.
+        if (!writeRightsHeld_) return;
         const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
         const WriteRights& declared = WriteRights::declared();
         const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);

@@ -286,20 +286,22 @@ TEST_P(WriteRightsTest, TheRecordsOfWhatTheServerSawAreWrittenByItsOwnMethodsAlo
 }
 
 // wx_del deletes what its first argument names: its right follows that table (the receiving note's
-// 删除), and a call naming another table, which deletes nothing, needs none.
+// 删除), and a call naming a table no line names is refused to everyone, the administrator too.
 TEST_P(WriteRightsTest, AProcedureWhoseTableIsAnArgumentNeedsTheRightOfThatTable) {
     const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("jxsrkml"));
     ASSERT_FALSE(rights.isEmpty());
-    EXPECT_TRUE(WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("xsht")).isEmpty());
+    EXPECT_FALSE(WriteRights::declared().permit(WriteRights::Exec, S("wx_del"), S("xsht")).declared());
     auto without = allBut(rights);
     EXPECT_EQ(run(*without, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")),
               WriteRights::declared().refusal(rights));
     EXPECT_EQ(run(*without, S("exec wx_del ' JXSRKML ', 'R0000001', '100001'")),
               WriteRights::declared().refusal(rights))
         << "the argument is told as the procedure reads it";
-    EXPECT_EQ(run(*without, S("exec wx_del 'xsht', 'R0000001', '100001'")), QString());
     auto with = allBut({});
     EXPECT_EQ(run(*with, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")), QString());
+    for (auto* c : {without.get(), with.get()})
+        EXPECT_EQ(run(*c, S("exec wx_del 'xsht', '2612000001', '100001'")),
+                  WriteRights::undeclaredRefusal(WriteRights::Exec, S("wx_del"), S("xsht")));
 }
 
 // Every declared write, on every path, refused to an operator holding every right but the write's
@@ -430,7 +432,7 @@ TEST(WriteRightsDeclarations, EveryTableAndEveryProcedureHasItsLines) {
                  S(""), S("\n"))
              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (row.startsWith(QLatin1String("sqlite_")) || row.startsWith(QLatin1String("sys_"))) continue;
-        if (!protectedTableRight(row).isEmpty() || keptByServer(row)) continue;
+        if (!protectedTableRight(row).isEmpty() || keptByServer(row) || readOnlyForClients(row)) continue;
         if (!declared.names(row)) tables << row;
     }
     EXPECT_TRUE(tables.isEmpty()) << "tables no writerights.txt names: " << tables.join(S(" ")).toStdString();
