@@ -142,6 +142,12 @@ class AppServer : public ServerHost {
     // no operators to log in.
     void setLoginRequired(bool on) { loginRequired_ = on; }
     bool loginRequired() const { return loginRequired_; }
+    // Whether the sessions' writes are held to the declared function rights (writerights.h): on for
+    // every server. Only the tests of the database's own rules (another dealer's rows, stale rows),
+    // which write through every path a client has, turn it off for the sessions that begin after;
+    // no option, setting or message of a client reaches it.
+    void setWriteRightsHeld(bool on) { writeRightsHeld_ = on; }
+    bool writeRightsHeld() const { return writeRightsHeld_; }
     // The server's log of logins, log-offs and writes to protected data (none by default).
     void setAuditLog(std::function<void(const QString&)> log) { auditLog_ = std::move(log); }
     void audit(const QString& line) const {
@@ -187,6 +193,7 @@ class AppServer : public ServerHost {
     QString password_;
     QString accessKey_;
     std::atomic<bool> loginRequired_{true};
+    std::atomic<bool> writeRightsHeld_{true};
     std::function<void(const QString&)> auditLog_;
     DatabasePool pool_;
     std::atomic<int> statementTimeLimitMs_{kDefaultStatementTimeLimitMs};

@@ -14,7 +14,9 @@
 namespace tarvik {
 
 AppSession::AppSession(AppServer& server, const ServerObjectDef& object)
-    : server_(server), object_(object), storeGuard_(object.store ? object.store->guardFor(rules_) : nullptr) {}
+    : server_(server), object_(object), storeGuard_(object.store ? object.store->guardFor(rules_) : nullptr) {
+    rules_.setWriteRightsHeld(server.writeRightsHeld());
+}
 
 AppSession::~AppSession() {
     // An upgrade the session began is over when it goes (its client was killed or cut off).

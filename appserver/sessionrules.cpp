@@ -337,6 +337,12 @@ const QHash<QString, QString>& protectedTables() {
     return tables;
 }
 
+QString readOnlyRefusal(const QString& table) {
+    return QStringLiteral("%1 只能读取，不能修改").arg(table);
+}
+
+} // namespace
+
 // Tables that stand in for another system's views (the accessory centre's products, kits and
 // sales): that system writes them, every client session only reads them.
 bool readOnlyForClients(const QString& table) {
@@ -345,12 +351,6 @@ bool readOnlyForClients(const QString& table) {
                                       QStringLiteral("v_boutiquesales")};
     return tables.contains(table.toLower());
 }
-
-QString readOnlyRefusal(const QString& table) {
-    return QStringLiteral("%1 只能读取，不能修改").arg(table);
-}
-
-} // namespace
 
 QString protectedTableRight(const QString& table) {
     return protectedTables().value(table.toLower());
@@ -420,16 +420,17 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
         if (!loggedIn_) return refuse(QStringLiteral("请先登录"));
         if (readOnlyForClients(q.table)) return refuse(readOnlyRefusal(q.table));
         if (keptByServer(q.table)) return refuse(keptByServerRefusal(q.table));
+        // The operators' and the settings' tables are held by their administration rights alone.
         const QString right = protectedTableRight(q.table);
-        if (!right.isEmpty() && !op_.holds(right))
-            return refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
+        if (!right.isEmpty())
+            return op_.holds(right) ? GuardVerdict::Allow
+                                    : refuse(QStringLiteral("没有修改 %1 的权限").arg(q.table));
         // A trigger's writes belong to the statement that fired it, which is judged itself.
         if (!q.inTrigger) {
             const WriteRights::Write write = q.kind == GuardQuestion::Insert   ? WriteRights::Insert
                                              : q.kind == GuardQuestion::Update ? WriteRights::Update
                                                                                : WriteRights::Delete;
-            const QStringList rights = WriteRights::declared().required(write, q.table, q.column);
-            if (!holdsOneOf(rights)) return refuse(WriteRights::declared().refusal(rights));
+            if (!permits(write, q.table, q.column)) return refuse(refusal_);
         }
         return GuardVerdict::Allow;
     }
@@ -441,6 +442,16 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
     return GuardVerdict::Allow;
 }
 
+bool SessionRules::permits(WriteRights::Write write, const QString& table, const QString& column) {
+    if (!writeRightsHeld_) return true;
+    const WriteRights& declared = WriteRights::declared();
+    const WriteRights::Permit p = declared.permit(write, table, column);
+    if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return true;
+    if (!p.declared() && writeAudit(write, table, column)) return true;
+    refusal_ = declared.refusal(p, write, table, column);
+    return false;
+}
+
 bool SessionRules::holdsOneOf(const QStringList& rights) const {
     if (rights.isEmpty() || op_.administrator()) return true;
     for (const QString& r : rights)
@@ -450,7 +461,13 @@ bool SessionRules::holdsOneOf(const QStringList& rights) const {
 
 QString SessionRules::tag() const {
     if (!loggedIn_) return QStringLiteral("login");
-    // Verdicts are kept by tag: sessions that hold different rights of those judged get different tags.
+    // Verdicts are kept by tag: sessions that hold different rights of those judged get different tags,
+    // and those whose writes are not held to the declarations one of their own.
+    if (!writeRightsHeld_) return QStringLiteral("free") + heldTag();
+    return heldTag();
+}
+
+QString SessionRules::heldTag() const {
     if (op_.administrator()) return QStringLiteral("opA");
     QString held = QStringLiteral("op%1%2")
                        .arg(op_.holds(kOperatorsRight) ? 1 : 0)
@@ -585,10 +602,13 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args)
     if (loggedIn_) {
         // A procedure serves the action whose right it is declared with; one that takes the table
         // it writes as its first argument, the action that writes that table.
+        if (!writeRightsHeld_) return;
         const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
-        const QStringList rights = WriteRights::declared().required(WriteRights::Exec, name, first);
-        if (!holdsOneOf(rights)) throw ServerError(WriteRights::declared().refusal(rights));
-        return;
+        const WriteRights& declared = WriteRights::declared();
+        const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
+        if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return;
+        if (!p.declared() && writeAudit(WriteRights::Exec, name, first)) return;
+        throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));
     }
     // The login brings the database up to the client's schema version before the password is asked.
     if (!name.toLower().startsWith(QLatin1String("sys_upgrade_")))

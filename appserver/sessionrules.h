@@ -10,6 +10,7 @@
 // the schema or a connection's settings (DDL, ATTACH, PRAGMA, SET).
 
 #include "appserver/backend/database.h"
+#include "appserver/writerights.h"
 
 #include <QSet>
 #include <QString>
@@ -32,6 +33,8 @@ struct SessionOperator {
 
 // The right that lets an operator write a table (in capitals), empty for a table anyone may write.
 QString protectedTableRight(const QString& table);
+// Tables that stand in for another system's views, which every session only reads.
+bool readOnlyForClients(const QString& table);
 // Columns that are read as null by every client statement: the stored operator passwords.
 bool isHiddenColumn(const QString& table, const QString& column);
 // The protected tables a statement text writes (for the server's log); empty for reads.
@@ -62,11 +65,19 @@ class SessionRules : public StatementGuard {
     void checkChangeLogStatements(Database& db, const QString& table, const QStringList& updatedColumns,
                                   bool inserts, bool deletes);
 
+    // Whether writes are held to the declared function rights (AppServer::setWriteRightsHeld).
+    void setWriteRightsHeld(bool on) { writeRightsHeld_ = on; }
+
   private:
     GuardVerdict refuse(const QString& why);
+    // Whether the write's declaration permits it to this session; when not, refusal_ says why.
+    bool permits(WriteRights::Write write, const QString& table, const QString& column);
+    // The tag of the rights held (tag() without the login's and the declarations' marks).
+    QString heldTag() const;
     // The administrator, or an operator holding one of the rights; true for none.
     bool holdsOneOf(const QStringList& rights) const;
     bool loggedIn_ = false;
+    bool writeRightsHeld_ = true;
     SessionOperator op_;
     QString refusal_;
 };

@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -36,7 +37,7 @@ const WriteRights& WriteRights::declared() {
             if (!f.open(QIODevice::ReadOnly)) continue;
             const WriteRights one = fromText(QString::fromUtf8(f.readAll()), path);
             for (const Entry& e : one.entries_) {
-                out.captions_.insert(e.right, one.captions_.value(e.right));
+                if (one.captions_.contains(e.right)) out.captions_.insert(e.right, one.captions_.value(e.right));
                 out.add(e);
             }
         }
@@ -63,7 +64,7 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
         const QString right = words.takeFirst().toUpper();
         const QString caption = words.takeFirst();
         if (right.contains(QLatin1Char(';'))) throw bad();
-        out.captions_.insert(right, caption);
+        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone)) out.captions_.insert(right, caption);
         for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
             if (w.size() != 2) throw bad();
@@ -102,18 +103,37 @@ void WriteRights::add(const Entry& e) {
     QStringList& rights = byKey_[keyOf(e.write, e.table, e.column)];
     if (!rights.contains(e.right)) rights << e.right;
     entries_ << e;
+    named_.insert(e.table);
+    if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone)) return;
     if (!rights_.contains(e.right)) {
         rights_.insert(std::lower_bound(rights_.begin(), rights_.end(), e.right), e.right);
     }
 }
 
-QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
+WriteRights::Permit WriteRights::permit(Write write, const QString& table, const QString& column) const {
     const QString t = table.toLower();
+    const QStringList* lines = nullptr;
     if ((write == Update || write == Exec) && !column.isEmpty()) {
         auto it = byKey_.constFind(keyOf(write, t, column.toLower()));
-        if (it != byKey_.constEnd()) return it.value();
+        if (it != byKey_.constEnd()) lines = &it.value();
     }
-    return byKey_.value(keyOf(write, t, QString()));
+    if (!lines) {
+        auto it = byKey_.constFind(keyOf(write, t, QString()));
+        if (it != byKey_.constEnd()) lines = &it.value();
+    }
+    Permit out;
+    if (!lines) return out;
+    for (const QString& r : *lines) {
+        if (r == QLatin1String(kOpen))
+            out.open = true;
+        else if (r != QLatin1String(kNone))
+            out.rights << r;
+    }
+    return out;
+}
+
+QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
+    return permit(write, table, column).rights;
 }
 
 QString WriteRights::refusal(const QStringList& rights) const {
@@ -123,6 +143,38 @@ QString WriteRights::refusal(const QStringList& rights) const {
         named << (c.isEmpty() ? r : QStringLiteral("%1（%2）").arg(c, r));
     }
     return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
+}
+
+QString WriteRights::undeclaredRefusal(Write write, const QString& table, const QString& column) {
+    static const char* const verbs[] = {"新增", "修改", "删除", "执行"};
+    QString what = table.toLower().left(64);
+    if (write == Update && !column.isEmpty()) what += QLatin1Char('.') + column.toLower().left(64);
+    return QStringLiteral("对不起，您没有该功能的操作权限：%1 %2").arg(QString::fromUtf8(verbs[write]), what);
+}
+
+QString WriteRights::refusal(const Permit& permit, Write write, const QString& table, const QString& column) const {
+    return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit.rights);
+}
+
+bool writeAudit(WriteRights::Write write, const QString& table, const QString& column) {
+    static const QString path = qEnvironmentVariable("TARVIK_WRITE_AUDIT");
+    if (path.isEmpty()) return false;
+    static const QString program = [] {
+        QFile f(QStringLiteral("/proc/self/cmdline"));
+        QByteArray line;
+        if (f.open(QIODevice::ReadOnly)) line = f.readAll();
+        line.replace('\0', ' ');
+        return QString::fromUtf8(line).trimmed();
+    }();
+    static const char* const ops[] = {"insert", "update", "delete", "exec"};
+    QString what = QStringLiteral("%1 %2").arg(QLatin1String(ops[write]), table.toLower());
+    if (!column.isEmpty())
+        what += write == WriteRights::Exec ? QStringLiteral("(%1)").arg(column) : QLatin1Char('.') + column.toLower();
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QFile f(path);
+    if (f.open(QIODevice::Append | QIODevice::Text)) f.write((what + QLatin1Char('\t') + program + QLatin1Char('\n')).toUtf8());
+    return true;
 }
 
 namespace {

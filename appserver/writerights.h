@@ -3,7 +3,9 @@
 // Which function rights permit which writes. Each subsystem declares the writes of its forms'
 // right-checked actions in its own writerights.txt, compiled into the server; the server judges
 // every write a logged-in session makes (a statement, a dataset's change log, a procedure call)
-// against them. A write no line mentions stays open to every logged-in operator.
+// against them. A write no line permits is refused, the administrator's too: every table of the
+// schema and every registered procedure has its lines (a check over the schema and the procedure
+// registry holds it), so that a new one is never born open.
 //
 // A line: the right code, the action's caption, then the writes it makes, separated by ';':
 //   B010611  销售合同·确认  exec wx_htqr; update xsht.zt
@@ -13,8 +15,18 @@
 // those lines' rights; an update of any other column needs one of the rights of the table's
 // "update T" lines, when there are such. A call of P with an argument some line names needs one
 // of those lines' rights; with any other, one of the rights of P's plain "exec P" lines.
+// Where no line names the column (or the argument), the table's (the procedure's) own lines
+// decide; where none names the write at all, it is refused.
+//
+// In place of a right a line may say
+//   open  <path>    the write is open to every logged-in operator: a path of the forms reaches it
+//                   with no right at all (the caption column names that path, a comment says more);
+//   none  <why>     no client makes the write: the server's own procedures write the table, or
+//                   nothing does (the caption column says which).
+// A "none" line counts as the table's (procedure's) declaration and permits nothing.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -30,20 +42,40 @@ class WriteRights {
     // the line that does not read.
     static WriteRights fromText(const QString& text, const QString& origin = QString());
 
-    // The rights of which an operator must hold one for the write (in capitals); empty when anyone
-    // logged in may make it. For Exec, table is the procedure's name and column its first argument.
+    // What permits a write: every logged-in operator (open), or one holding one of the rights (in
+    // capitals); neither when no line permits it, and then it is refused to everyone.
+    struct Permit {
+        bool open = false;
+        QStringList rights;
+        bool declared() const { return open || !rights.isEmpty(); }
+    };
+    // For Exec, table is the procedure's name and column its first argument.
+    Permit permit(Write write, const QString& table, const QString& column = QString()) const;
+    // The rights of which an operator must hold one for the write (in capitals); empty when it is
+    // open or when nothing permits it (permit() tells which).
     QStringList required(Write write, const QString& table, const QString& column = QString()) const;
-    // Every right some line declares, sorted.
+    // Whether some line (a right's, open or none) names the table or the procedure.
+    bool names(const QString& table) const { return named_.contains(table.toLower()); }
+    // Every right some line declares, sorted (neither "open" nor "none").
     const QStringList& rights() const { return rights_; }
     // The action's caption a right was declared with.
     QString caption(const QString& right) const { return captions_.value(right.toUpper()); }
     // The refusal of a write that needs one of the rights, in the words the client uses for its own
     // right checks, naming the actions.
     QString refusal(const QStringList& rights) const;
+    // The refusal of a write that no line permits, naming the write.
+    static QString undeclaredRefusal(Write write, const QString& table, const QString& column = QString());
+    // The refusal of a write the permit does not give, in the same words.
+    QString refusal(const Permit& permit, Write write, const QString& table,
+                    const QString& column = QString()) const;
+
+    // The words a line gives in place of a right.
+    static constexpr const char* kOpen = "OPEN";
+    static constexpr const char* kNone = "NONE";
 
     // What a line declares, for checks over the declarations.
     struct Entry {
-        QString right;
+        QString right; // in capitals; kOpen or kNone for the lines that say so
         Write write;
         QString table;  // lower case; the procedure's name for Exec
         QString column; // lower case, empty for the whole table; for Exec, the first argument
@@ -56,7 +88,15 @@ class WriteRights {
     QHash<QString, QStringList> byKey_; // "write\ntable\ncolumn" -> rights
     QHash<QString, QString> captions_;
     QStringList rights_;
+    QSet<QString> named_;
 };
+
+// The declarations' audit, for finding the writes a change of the forms makes that no line
+// declares yet: when the server's environment names a file in TARVIK_WRITE_AUDIT, a write that no
+// line permits is let through and appended to that file (the write, the table and column or the
+// procedure and its first argument, the program's command line) instead of being refused. Never set
+// on an installation. Returns whether the write was let through so.
+bool writeAudit(WriteRights::Write write, const QString& table, const QString& column);
 
 // Records that stand for what the server itself saw (the login record, the stock snapshots, the
 // copies of work orders into the other repair system): written by the server's own

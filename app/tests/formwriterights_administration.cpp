@@ -1,7 +1,10 @@
 // The saves of the administration's code lists whose rights the server holds, taken through their
 // forms over the socket server (see writerightsfixture.h).
 #include "administration/grideditcycle.h"
+#include "administration/jcxx.h"
+#include "administration/jsgl.h"
 #include "administration/qyxx.h"
+#include "administration/shsz.h"
 #include "administration/swcx.h"
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
@@ -93,6 +96,76 @@ TEST_F(FormWriteRights, TheOldLoginRecordsClearedAreTheDealersOwnOnly) {
     });
     // The demo keeps an old record of its own beside the one inserted here.
     refusedThenAllowed({S("S020603")}, clear, old, S("100001,100001,200001"), S("200001"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAdministrationsSaves, "S0100", "S0211", "S0201");
+// 保存 of a row added to a code list of 基础信息设置, 删除 of an approval step of 审核流程设置, and a
+// new role saved by the role editor of 角色管理: refused to an operator without the form's right (the
+// operator list's for the role), the server's refusal is told and nothing is stored.
+TEST_F(FormWriteRights, TheAdministrationsSaves) {
+    client().server().exec(S("insert into shszb (lb, nr, px, shjb, shzw, shjs, memo) values ('销售', '结帐处理', 3, 1, "
+                             "'财务', '05', '待删')"));
+    const struct {
+        const char* name;
+        QStringList rights;
+        std::function<void(bool refused)> attempt;
+        const char* count;
+        int whileRefused, afterAllowed;
+    } cases[] = {
+        {"基础信息设置·保存",
+         {S("S0100")},
+         [this](bool refused) {
+             Tjcxx_f form;
+             ASSERT_TRUE(form.ShowList(S("优惠审核级别")));
+             ASSERT_TRUE(form.Cycle->AddAction->run());
+             dm->cds_pub->FieldByName(QStringLiteral("shjb")).SetValue(9);
+             dm->cds_pub->FieldByName(QStringLiteral("zw")).SetAsString(S("总经理"));
+             dm->cds_pub->Post();
+             dialogs().expectAnswer(S("提示"), S("您确定要保存您所做的修改吗？"), true);
+             expectRefused(refused);
+             if (!refused) dialogs().expect(S("信息"), S("   信息保存成功！    "));
+             form.Cycle->SaveAction->run();
+             EXPECT_EQ(form.Cycle->editing(), refused);
+             if (refused) dm->cds_pub->CancelUpdates();
+         },
+         "select count(*) from yhshjb where jxsh = '100001' and shjb = 9",
+         0,
+         1},
+        {"审核流程设置·删除",
+         {S("S0211")},
+         [this](bool refused) {
+             Tshszf form;
+             ASSERT_TRUE(standOn(form.dataSet(), "memo", S("待删")));
+             dialogs().expect(S("提示"), S("确认要删除该步审核吗？？"), mbYes);
+             expectRefused(refused);
+             if (!refused) dialogs().expectInfo(S("该步审核删除成功。"));
+             form.DeleteAction->run();
+         },
+         "select count(*) from shszb where memo = '待删'",
+         1,
+         0},
+        {"角色管理·增加",
+         {S("S0201")},
+         [this](bool refused) {
+             Tjsgl_f roles;
+             roles.Search();
+             roles.Roles->Append();
+             roles.Roles->FieldByName(QStringLiteral("JXSH")).SetAsString(DealerCode);
+             Tjsgl_mx_f detail(roles);
+             detail.NameEdit->setText(S("试驾专员"));
+             expectRefused(refused);
+             if (refused) dialogs().expectError(S("对不起，角色信息没有保存成功。   "));
+             detail.btn_saveClick();
+             if (refused) roles.Roles->Cancel();
+         },
+         "select count(*) from t_js where jxsh = '100001' and mc = '试驾专员'",
+         0,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusedThenAllowed(c.rights, c.attempt, S(c.count), c.whileRefused, c.afterAllowed);
+    }
 }
 
 } // namespace corerights

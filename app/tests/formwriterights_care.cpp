@@ -5,15 +5,20 @@
 #include "appserver/writerights.h"
 #include "care/hfxx.h"
 #include "care/khda.h"
+#include "care/khdatj.h"
 #include "care/khdanr.h"
 #include "care/khdarules.h"
 #include "care/khgh.h"
 #include "care/khghtx.h"
+#include "care/khhf.h"
 #include "care/khhff.h"
+#include "care/khyjgl.h"
+#include "care/tsxx.h"
 #include "contracts/htkcx.h"
 #include "contracts/xshtnr.h"
 #include "contracts/xskp.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/office/spreadsheet.h"
@@ -390,6 +395,101 @@ TEST_F(FormWriteRights, TheStoredDeliveryVisitsSave) {
     EXPECT_EQ(visits(), S("改,-"));
     visit(true, false, "     再次回访保存成功！  ");
     EXPECT_EQ(visits(), S("再,再"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCustomerVisitsDelete, "B0109");
+// 删除 of the customer visit register (客户回访), which checks no right of its own: the visit goes with
+// its answers.
+TEST_F(FormWriteRights, TheCustomerVisitsDelete) {
+    client().server().exec(S("insert into khhf (jxsh, dph, hflx, hfrq, hfr) values "
+                             "('100001', 'LYLS5CA26TK000101', '售后3天', '20261214', '李娜')"));
+    client().server().exec(S("insert into hfwj (dph, hflx, wjlx, bh, wt, myd) values "
+                             "('LYLS5CA26TK000101', '售后3天', '', '1', '满意吗', '满意')"));
+    const auto remove = [this](bool refused) {
+        Tkhhf_f list;
+        list.show();
+        QApplication::processEvents();
+        list.Edit3->setText(QStringLiteral("3"));
+        list.DateTimePicker1->setValue(QStringLiteral("20261101"));
+        list.DateTimePicker2->setValue(QStringLiteral("20261231"));
+        list.Tabs->setCurrentIndex(Tkhhf_f::Visited);
+        ASSERT_TRUE(standOn(dm->cds_khhf, "dph", S("LYLS5CA26TK000101")));
+        dialogs().expect(S("提示"), S("  确认要删除此回访记录吗？  "), mbYes);
+        expectRefused(refused);
+        dialogs().expectInfo(told(refused, "  删除失败。      ", "  删除成功。      "));
+        list.deleteClick();
+    };
+    refusedThenAllowed({S("B0109")}, remove,
+                       S("select (select count(*) from khhf where dph = 'LYLS5CA26TK000101') || '/' || "
+                         "(select count(*) from hfwj where dph = 'LYLS5CA26TK000101')"),
+                       S("1/1"), S("0/0"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheArchiveStatisticsCrossTables, "R0104");
+// 统计 of the archive statistics (客户档案统计) per outlet: the server's cross table (its procedure).
+TEST_F(FormWriteRights, TheArchiveStatisticsCrossTables) {
+    QString rows;
+    const auto cross = [&](bool refused) {
+        Tkhdatjf form;
+        form.show();
+        QApplication::processEvents();
+        form.jdrq1->setValue(QStringLiteral("20000101"));
+        form.jdrq2->setValue(QStringLiteral("20301231"));
+        form.Tabs->setCurrentIndex(Tkhdatjf::ByOutlet);
+        dm->cds_pub->Close();
+        expectRefused(refused);
+        form.stat_btn->run();
+        rows = dm->cds_pub->Active() ? QString::number(dm->cds_pub->RecordCount()) : S("none");
+    };
+    refusedThenAllowed({S("R0104")}, cross, Reading([&] { return rows == S("none") ? rows : S("rows"); }),
+                       S("none"), S("rows"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheComplaintsTreatment, "B0112");
+// 保存 of a complaint opened by 打开 of the complaint list (客户投诉处理), which checks no right of its
+// own: the treatment moves the complaint on a step.
+TEST_F(FormWriteRights, TheComplaintsTreatment) {
+    const auto treat = [this](bool refused) {
+        Ttsxxglf list;
+        list.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(standOn(list.cds_tsxx, "bh", S("TS26120001")));
+        inDialogOf<Ttsxxf>(QStringLiteral("tsxxf"), [&] { list.openClick(); }, [&](Ttsxxf& f) {
+            put(list.cds_tsxx, {{"cldh", "13900000021"}, {"clqk", "上门讲解"}, {"cljg", "已讲解"}});
+            expectRefused(refused);
+            if (refused)
+                dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+            else
+                dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+            f.saveClick();
+            leave(f, list.cds_tsxx);
+        });
+    };
+    refusedThenAllowed({S("B0112")}, treat, S("select zt from tsxx where bh = 'TS26120001'"), S("1"), S("2"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheOpinionSheetsSave, "B0115");
+// 保存 of an opinion sheet opened by 打开 of the opinion list (客户意见), which checks no right of its own
+// (转意见 of a customer visit writes opinion sheets under the visit register's right as well).
+TEST_F(FormWriteRights, TheOpinionSheetsSave) {
+    const auto save = [this](bool refused) {
+        Tkhyjgl_f list;
+        list.show();
+        QApplication::processEvents();
+        list.searchClick();
+        ASSERT_TRUE(standOn(dm2->khyj_cds, "YJDH", S("2026120001")));
+        inDialogOf<Tkhyjgl_khyj_f>(QStringLiteral("khyjgl_khyj_f"), [&] { list.openClick(); },
+                                   [&](Tkhyjgl_khyj_f& f) {
+                                       put(dm2->khyj_cds, "CLJG", S("权限已安排"));
+                                       expectToldAsError(refused, "客户意见单数据信息保存失败！！！            ",
+                                                         "恭喜你，数据信息保存成功！！！            ");
+                                       f.saveClick();
+                                       leave(f, dm2->khyj_cds);
+                                   });
+    };
+    refusedThenAllowed({S("B0115"), S("B0109")}, save, S("select coalesce(CLJG, '') from T_KHYJ where YJDH = '2026120001'"),
+                       text(S("select coalesce(CLJG, '') from T_KHYJ where YJDH = '2026120001'")),
+                       S("权限已安排"));
 }
 
 } // namespace carerights

@@ -1,13 +1,16 @@
 // The contracts' writing actions whose rights the server holds, taken through their forms over the
 // socket server (see writerightsfixture.h): the contract's audit, the approval's decision, the
 // finance steps of payment processing, the return's save and deletion and the invoice change's review.
+#include "administration/jcxx.h"
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "contracts/ckcl.h"
+#include "contracts/dkhsq.h"
 #include "contracts/fpxgnr.h"
 #include "contracts/htjc.h"
 #include "contracts/htkcx.h"
 #include "contracts/htkpd.h"
+#include "contracts/htsp.h"
 #include "contracts/htyckp.h"
 #include "contracts/htyh.h"
 #include "contracts/kxclnr.h"
@@ -19,6 +22,7 @@
 #include "contracts/xsht.h"
 #include "contracts/xshtml.h"
 #include "contracts/xshtxj.h"
+#include "contracts/xsjgfa.h"
 #include "contracts/xskp.h"
 #include "core/datam.h"
 #include "core/datam2.h"
@@ -937,6 +941,90 @@ TEST_F(FormWriteRights, TheReceiptsWritten) {
     refusedThenAllowed(QStringList{S("B0403")} + steps, settle, settled, 0, 1);
     client().server().exec(S("update htsk set fkr = '结清客' where fkr = '收款客' and zt = '2'"));
     allowedWithout(steps, settle, settled, S("1"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheContractEditorsPlateRegistration, "B010617");
+// 上牌 of the contract editor: the plate dialog's 确认 saves the plate number, its date and clerk and the
+// actual plate fees with the contract, which the editor's save rights alone do not write.
+TEST_F(FormWriteRights, TheContractEditorsPlateRegistration) {
+    client().server().exec(S("update xsht set cwzt = '2', cph = '', spr = '', sprq = '', sp = '' "
+                             "where htbh = '2612000003'"));
+    client().server().exec(S("update jxsk set cpht = '浙A' where jxsh = '100001'"));
+    const auto plate = [&](bool refused) {
+        auto editor = openEditor(S("2612000003"));
+        inDialogOf<Thtspf>(QStringLiteral("htspf"), [&] { editor->sp_btnClick(); }, [&](Thtspf& f) {
+            expectRefused(refused);
+            dialogs().expectInfo(told(refused, "该车上牌信息确认失败。", "该车上牌信息确认成功。"));
+            f.sure_spbtn->run();
+            if (f.isVisible()) leave(f, dm->cds_xsht);
+        });
+        dm->cds_xsht->CancelUpdates();
+    };
+    refusedThenAllowed({S("B010617")}, plate,
+                       S("select coalesce(cph, '') || '/' || coalesce(spr, '') from xsht where htbh = '2612000003'"),
+                       S("/"), S("浙A/管理员"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheFleetApplicationsDelete, "B0606");
+// 删除 of the fleet application list (大客户申请报告), which checks no right of its own: the application
+// not reviewed yet goes with its vehicles through its procedure.
+TEST_F(FormWriteRights, TheFleetApplicationsDelete) {
+    const auto remove = [this](bool refused) {
+        Tdkhsqf list;
+        list.Dates.from->setValue(QStringLiteral("20000101"));
+        list.Dates.to->setValue(QStringLiteral("20301231"));
+        list.show();
+        list.search();
+        ASSERT_TRUE(standOn(list.dataSet(), "zyh", S("D261200001")));
+        dialogs().expectAnswer(S("提示"), S("确认要删除这份申请报告吗？"), true);
+        expectRefused(refused);
+        dialogs().expectInfo(told(refused, " 该份申请报告删除失败，请重试。 ", "  该份申请报告删除成功。 "));
+        list.deleteAction->run();
+    };
+    refusedThenAllowed({S("B0606")}, remove,
+                       S("select (select count(*) from dkhsqbg where zyh = 'D261200001') || '/' || "
+                         "(select count(*) from dkhsqnr where zyh = 'D261200001')"),
+                       S("1/2"), S("0/0"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(ThePriceSchemesDelete, "B0604");
+// 删除 of the sales price schemes (销售价格方案), which checks no right of its own.
+TEST_F(FormWriteRights, ThePriceSchemesDelete) {
+    const auto remove = [this](bool refused) {
+        Txsjgfa_f list;
+        list.Dates.from->setValue(QStringLiteral("20000101"));
+        list.Dates.to->setValue(QStringLiteral("20301231"));
+        list.show();
+        ASSERT_TRUE(standOn(list.searchAction, list.dataSet(), "lb", S("下半月计划")));
+        dialogs().expect(S("警告信息"), S("确认要删除选中的单据吗？                "), mbYes);
+        expectRefused(refused);
+        if (refused)
+            dialogs().expect(S("出错信息"), S("单据删除出错，请重试。            "));
+        else
+            dialogs().expect(S("提示信息"), S("单据删除成功！            "));
+        list.deleteAction->run();
+    };
+    refusedThenAllowed({S("B0604")}, remove, S("select count(*) from xsjgfa where lb = '下半月计划'"), 1, 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheBaseListsRows, "S0100");
+// A row added on a page of the base information (基础信息设置: the banks of the contracts' payments),
+// saved by the form's 保存, which checks no right of its own, so that the form's stands for it.
+TEST_F(FormWriteRights, TheBaseListsRows) {
+    const auto add = [this](bool refused) {
+        Tjcxx_f form;
+        ASSERT_TRUE(form.ShowList(S("银行")));
+        ASSERT_TRUE(form.Cycle->AddAction->run());
+        dm->cds_pub->FieldByName(QStringLiteral("yh")).SetAsString(S("权限银行"));
+        dm->cds_pub->Post();
+        dialogs().expectAnswer(S("提示"), S("您确定要保存您所做的修改吗？"), true);
+        // Refused, the save stops at the refusal, told as the client receives it.
+        expectRefused(refused);
+        if (!refused) dialogs().expect(S("信息"), S("   信息保存成功！    "));
+        form.Cycle->SaveAction->run();
+        dm->cds_pub->CancelUpdates();
+    };
+    refusedThenAllowed({S("S0100")}, add, S("select count(*) from b_yh where yh = '权限银行'"), 0, 1);
 }
 
 } // namespace contractrights

@@ -10,6 +10,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
+#include "decorations/jplb.h"
 #include "decorations/kcclzs.h"
 #include "decorations/xshtzh.h"
 #include "decorations/xszs.h"
@@ -298,6 +299,41 @@ TEST_F(FormWriteRights, ThePaidContractsOtherItemsTellTheRefusalBeforeTheFailure
     };
     refusedThenAllowed({S("B010615")}, save,
                        S("select count(*) from shxm where htbh = '2612000003' and xmdm = 'QT09'"), 0, 1);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryPackagesDelete, "S0111");
+// 删除 of the accessory packages (精品礼包, opened under S0111, whose buttons check no right of their
+// own): the package and its lines go in one transaction, or neither.
+TEST_F(FormWriteRights, TheAccessoryPackagesDelete) {
+    const auto remove = [&](bool refused) {
+        Tjplbf list;
+        list.show();
+        ASSERT_TRUE(standOn(list.SearchAction, list.cds_jplb, "lbbh", S("LB002")));
+        dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
+        expectRefused(refused);
+        dialogs().expect(S("信息"), S(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
+        list.DeleteAction->run();
+    };
+    refusedThenAllowed({S("S0111")}, remove,
+                       S("select (select count(*) from t_jplb where lbbh = 'LB002') + (select count(*) from "
+                         "t_jplbmx where lbbh = 'LB002')"),
+                       3, 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheCentreStatementNumbersUpdate, "B0205");
+// 更新 of the contract decoration list (合同装潢, opened under B0205; the button checks no right of its
+// own) fills the centre lines' empty statement numbers from the centre's sales.
+TEST_F(FormWriteRights, TheCentreStatementNumbersUpdate) {
+    const auto update = [&](bool refused) {
+        Txshtzhf list;
+        expectRefused(refused);
+        if (refused) dialogs().expect(S("提示"), S("合同装潢更新对账单号失败，错误原因："));
+        list.UpdateClick();
+    };
+    refusedThenAllowed(
+        {S("B0205")}, update,
+        S("select coalesce(dzdh, '') from xshtzh where zsdm = 'JP-C001' and htbh = '2612000001'"), QString(),
+        S("DZ2612-01"));
 }
 
 } // namespace decorationrights

@@ -2,6 +2,7 @@
 // forms over the socket server with the simulated card reader (see writerightsfixture.h): a refused
 // save leaves the card row, the money and points records and the card in the reader as they were.
 #include "app/tests/writerightsfixture.h"
+#include "core/datam.h"
 #include "core/pub.h"
 #include "core/queries.h"
 #include "devices/IcCard_U.h"
@@ -9,14 +10,18 @@
 #include "devices/Icgl_cz_u.h"
 #include "devices/Icgl_u.h"
 #include "devices/Icxx_u.h"
+#include "devices/dxqf_u.h"
 #include "devices/tests/cardsamples.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"
 #include "platform/ui/formaction.h"
+#include "platform/win/inifile.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -204,6 +209,25 @@ TEST_F(CardWriteRights, TheCardReissue) {
     };
     refusedThenAllowed({S("B011106")}, reissue, Reading(stored), S("1/|0|0|/"),
                        S("2/305419999|1|1|LYLE3CA26TK000199/1500.00"));
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheBulkMessagesFailureLog, "B0108");
+// 短信群发 of the customer archive list, which checks no right of its own: a message the gateway does not
+// take is logged (cxycjlb) under the list's right.
+TEST_F(FormWriteRights, TheBulkMessagesFailureLog) {
+    IniFile(QDir(client().programDir()).filePath(QStringLiteral("configure.ini")))
+        .WriteString(QStringLiteral("sms"), QStringLiteral("webgateway"), QStringLiteral("127.0.0.1:1"));
+    const auto send = [this](bool refused) {
+        OpenWith(*dm->cds_khda, S("select '13900000001' as lxdh, '赵先生' as yhmc"));
+        Tdxqf_f form;
+        form.Memo1->setPlainText(S("权限群发"));
+        dialogs().expectAnswer(S("提示！"), S("您确定要发送短信吗？"), true);
+        // Refused, the run stops at the refusal, told as the client receives it.
+        expectRefused(refused);
+        if (!refused) dialogs().expect(S("提示"), S("共发送【1】条。成功【0】条"));
+        form.Button1->click();
+    };
+    refusedThenAllowed({S("B0108")}, send, S("select count(*) from cxycjlb where dn = '13900000001'"), 0, 1);
 }
 
 } // namespace devicesrights

@@ -8,6 +8,7 @@
 #include "devices/zyxz_u.h"
 #include "organisation/cqjl.h"
 #include "organisation/cwdk.h"
+#include "organisation/fgs_d.h"
 #include "organisation/fgssq.h"
 #include "organisation/fwzxx.h"
 #include "organisation/fwzzb.h"
@@ -952,6 +953,50 @@ TEST_F(FormWriteRights, TheFundPlans) {
         {S("B0605")}, [&](bool refused) { save(false, refused); },
         S("select memo from zjjh where cx = '权测系'"), S("原"), S("改"));
     refusedThenAllowed({S("B0605")}, remove, S("select count(*) from zjjh where cx = '权测系'"), 1, 0);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheProfileAndTheNewOutlet, "S0101", "S0209");
+// 保存 of the dealer's profile (单位概况) and of a new outlet of 销售网点, which the server's outlet
+// procedure stores: refused to an operator without the form's right, the refusal and the form's
+// failure are told and nothing is stored.
+TEST_F(FormWriteRights, TheProfileAndTheNewOutlet) {
+    const auto saveProfile = [this](bool refused) {
+        auto* profile = new Tdwgkf_d;
+        profile->EditAction->run();
+        dm->cds_dwgk->FieldByName(QStringLiteral("jxsgm")).SetAsString(S("大型"));
+        expectRefused(refused);
+        if (refused)
+            dialogs().setLenient(true); // the form's failure follows the refusal
+        else
+            dialogs().expectInfo(S("信息保存成功"));
+        profile->SaveAction->run();
+        dialogs().setLenient(false);
+        if (refused) dm->cds_dwgk->CancelUpdates();
+        profile->close();
+    };
+    refusedThenAllowed({S("S0101")}, saveProfile,
+                       S("select count(*) from jxsk where jxsh = '100001' and jxsgm = '大型'"), 0, 1);
+
+    const auto newOutlet = [this](bool refused) {
+        Tfgs_d_f list;
+        dialogs().expectModal(QStringLiteral("fgsxj_d_f"), [&](QDialog& d) {
+            auto& editor = static_cast<Tfgsxj_d_f&>(d);
+            for (const auto& [field, value] : {std::pair{"fgsh", "F8"}, {"fgsjc", "新网点"}, {"fgsmc", "新开的网点"}}) {
+                qobject_cast<QLineEdit*>(editor.control(QLatin1String(field)))->setText(S(value));
+                dm->cds_fgs->FieldByName(QLatin1String(field)).SetAsString(S(value));
+            }
+            expectRefused(refused);
+            dialogs().expect(S("信息"), refused ? S("    网点信息保存失败，检查网点编号号是否重复！    ")
+                                                : S("网点信息保存成功！"));
+            editor.SaveAction->run();
+            if (dm->cds_fgs->ChangeCount() > 0)
+                dialogs().expectAnswer(S("警告信息"), S("确认放弃保存当前信息吗？             "), true);
+            editor.reject();
+        });
+        list.NewAction->run();
+    };
+    refusedThenAllowed({S("S0209")}, newOutlet,
+                       S("select count(*) from jxs_fgs where jxsh = '100001' and fgsh = 'F8'"), 0, 1);
 }
 
 } // namespace orgrights

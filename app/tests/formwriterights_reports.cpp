@@ -12,6 +12,17 @@
 #include "reports/lrhsparts.h"
 #include "reports/lrhsxs.h"
 #include "reports/lrhsxsnr.h"
+#include "reports/funnelparts.h"
+#include "reports/jxsjck.h"
+#include "reports/jxsrwwcl.h"
+#include "reports/jxsxsrw.h"
+#include "reports/jxszbfx.h"
+#include "reports/jyyb.h"
+#include "reports/mlhsesc.h"
+#include "reports/xsrgk.h"
+#include "reports/zdybb.h"
+#include "platform/office/spreadsheet.h"
+#include <QTableWidget>
 
 #include <QDir>
 #include <QRadioButton>
@@ -135,6 +146,149 @@ TEST_F(FormWriteRights, TheProfitAccountImports) {
     }
     SetShellOpener(nullptr);
     DesktopDir = oldDesk;
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReportsThatWrite, "R0210", "R0294", "R0108", "R0291", "B0314");
+// The report forms that write, each under the right through which it is opened: 删除 of the monthly
+// report, 刷新数据 of the sales control sheet, 统计 of the key indicators, 保存 of a dealer's target
+// and 刷新 of the used-car profit accounts. Refused, the server's refusal (and the form's failure) is
+// told and the rows stay as they were.
+TEST_F(FormWriteRights, TheReportsThatWrite) {
+    const struct {
+        const char* name;
+        QStringList rights;
+        std::function<void(bool refused)> attempt;
+        const char* reading;
+        const char *whileRefused, *afterAllowed;
+    } cases[] = {
+        {"经营月报·删除",
+         {S("R0210")},
+         [this](bool refused) {
+             Tjyybf form;
+             form.show();
+             form.MaskEdit1->setMonth(QStringLiteral("202612"));
+             form.search_btn->run();
+             dialogs().expect(S("提示"), S("确认要删除该月份经营月报吗？"), mbYes);
+             expectRefused(refused);
+             dialogs().expect(S("提示"), told(refused, "该月份经营月报删除失败，请重试。", "该月份经营月报删除成功。"));
+             form.del_btn->run();
+         },
+         "select case when count(*) > 0 then 'kept' else 'deleted' end from jyyb where jxsh = '100001' and yf = '202612'",
+         "kept", "deleted"},
+        {"销售日管控·刷新数据",
+         {S("R0294")},
+         [this](bool refused) {
+             Txsrgkf form;
+             form.show();
+             form.MaskEdit1->setMonth(QStringLiteral("202701"));
+             expectRefused(refused);
+             if (!refused) dialogs().expectInfo(S("数据保存成功！"));
+             form.rebuild_btn->run();
+         },
+         "select case when count(*) > 0 then 'made' else 'none' end from xsrgk where jxsh = '100001' and yf = '202701'",
+         "none", "made"},
+        {"经销商关键指标·统计",
+         {S("R0108")},
+         [this](bool refused) {
+             Tjxsrwwclf form;
+             form.show();
+             form.MaskEdit1->setMonth(QStringLiteral("202701"));
+             expectRefused(refused);
+             form.compute_btn->run();
+         },
+         "select case when count(*) > 0 then 'made' else 'none' end from jxskhzb where yd = '202701'", "none", "made"},
+        {"经销商任务指标·保存",
+         {S("R0291")},
+         [this](bool refused) {
+             Tjxsxsrwf form;
+             form.show();
+             form.PageControl1->setCurrentIndex(Tjxsxsrwf::Dealer);
+             form.MaskEdit1->setMonth(QStringLiteral("202612"));
+             form.MaskEdit2->setMonth(QStringLiteral("202612"));
+             form.search_btn->run();
+             form.edit_btn->run();
+             put(form.DataSets[Tjxsxsrwf::Dealer], "xszb", S("12"));
+             dialogs().expect(S("提示"), S("您确定要保存您所做的修改吗？"), mbYes);
+             // A refused save is told by the refusal alone (the apply's error ends the action).
+             expectRefused(refused);
+             if (!refused) dialogs().expect(S("信息"), S("   信息保存成功！    "));
+             form.save_btn->run();
+         },
+         "select cast(xszb as integer) from jxszb where jxsh = '100001' and yd = '202612'", "8", "12"},
+        {"二手车业务毛利核算·刷新",
+         {S("B0314")},
+         [this](bool refused) {
+             Tescywmlhsf form;
+             form.show();
+             form.MaskEdit1->setMonth(QStringLiteral("202612"));
+             expectRefused(refused);
+             if (refused) dialogs().expectWarning(S("报表生成失败，请检查！"));
+             form.refresh_btn->run();
+         },
+         "select count(*) from escywmlhs where jxsh = '100001' and yf = '202612'", "0", "33"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusedThenAllowed(c.rights, c.attempt, S(c.reading), S(c.whileRefused), S(c.afterAllowed));
+    }
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheReportsWhoseProcedureReads, "R0306", "R010201", "R04020402");
+// 统计 of the daily stock-sales report and of the lost-prospect analysis run their server procedure
+// under the form's right (the analysis' 统计 under its own), and 运行 of a custom report asks the
+// server for each formula of its template: refused, the refusal is told and the report shows nothing.
+TEST_F(FormWriteRights, TheReportsWhoseProcedureReads) {
+    struct Case {
+        const char* name;
+        QStringList rights;
+        std::function<void(bool refused)> attempt;
+    };
+    QString shown; // whether the report's result came
+    const Case cases[] = {
+        {"进销存日报·统计",
+         {S("R0306")},
+         [this, &shown](bool refused) {
+             Tjxsjckf form;
+             form.show();
+             expectRefused(refused);
+             form.SpeedButton4->run();
+             shown = form.cds_jxsjck->Active() ? S("shown") : S("none");
+         }},
+        {"流失客户分析·统计",
+         {S("R010201")},
+         [this, &shown](bool refused) {
+             Tjxszbfxf form;
+             form.show();
+             form.PageControl1->setCurrentIndex(0);
+             form.MaskEdit1->setMonth(QStringLiteral("202612"));
+             expectRefused(refused);
+             form.sum_btn->run();
+             shown = form.cds_jxszbfx->Active() ? S("shown") : S("none");
+         }},
+        {"自定义报表·运行",
+         {S("R04020402")},
+         [this, &shown](bool refused) {
+             QTemporaryDir dir;
+             Workbook book;
+             Sheet& sheet = book.addSheet(S("报表"));
+             sheet.setValue(0, 0, S("b2,b2@"));
+             sheet.setValue(1, 1, S("QIRN_SX_RK(远澜S5,20261231,20261201)"));
+             const QString path = dir.filePath(QStringLiteral("template.xls"));
+             ASSERT_TRUE(book.save(path));
+             Tzdybbf form;
+             form.show();
+             dialogs().expectOpenFile(path);
+             form.open_btn->run();
+             expectRefused(refused);
+             form.run_btn->run();
+             const QTableWidgetItem* cell = form.OleContainer_Excel->item(1, 1);
+             shown = cell && !cell->text().startsWith(QLatin1String("QIRN")) ? S("shown") : S("none");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refusedThenAllowed(c.rights, c.attempt, Reading([&shown] { return shown; }), S("none"), S("shown"));
+    }
 }
 
 } // namespace reportrights

@@ -1,5 +1,6 @@
 // The writing actions of the stock forms whose rights the server holds, taken through their forms
 // over the socket server (see writerightsfixture.h).
+#include "administration/jcxx.h"
 #include "app/tests/writerightsfixture.h"
 #include "appserver/writerights.h"
 #include "contracts/xsht.h"
@@ -13,12 +14,16 @@
 #include "platform/ui/formaction.h"
 #include "platform/win/system.h"
 #include "stock/clrk.h"
+#include "stock/flgl.h"
 #include "stock/kcgl.h"
 #include "stock/kcglnr.h"
 #include "stock/kchgz.h"
 #include "stock/kcimport.h"
+#include "stock/kcsql.h"
 #include "stock/kcyk.h"
+#include "stock/klts.h"
 #include "stock/pdijc.h"
+#include "stock/pdixmwf.h"
 #include "stock/rkdxj.h"
 #include "stock/xxcl.h"
 #include "stock/xxclxb.h"
@@ -649,6 +654,68 @@ TEST_F(FormWriteRights, TheCertificateUpload) {
         {S("B050307")}, upload,
         S("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000201' and url like '%HGZ%'"), 0, 1);
     SetCertificateUploader({});
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheRebatesPdiItemsAgeBandsAndRebateTypesDelete, "B0306", "B0411", "B0503",
+                           "S0100");
+// 删除 of the lists whose buttons check no right of their own, held by the rights that open them: the
+// rebates (返利处理, B0306), the PDI check items (PDI检查项目维护, B0411), the stock age bands (库龄 of the
+// stock list, shown under B0503) and the rebate types of the base settings (基础信息设置, S0100).
+TEST_F(FormWriteRights, TheRebatesPdiItemsAgeBandsAndRebateTypesDelete) {
+    client().server().exec(S("insert into klts_jxs (jxsh, fa, ts, ts2) values ('100001', '方案一', 0, 30)"));
+    // The question of the lists that ask it so, the refusal and the list's words.
+    const auto askedAndTold = [this](bool refused) {
+        dialogs().expect(S("提示"), S("您确定要删除该记录吗？"), mbYes);
+        expectRefused(refused);
+        dialogs().expect(S("信息"), S(refused ? "   信息删除失败！    " : "   信息删除成功！    "));
+    };
+    struct Case {
+        const char* right;
+        const char* row; // counts the row
+        std::function<void(bool refused)> remove;
+    };
+    const Case cases[] = {
+        {"B0306", "select count(*) from jxsfl where dph = 'LYLS5CA26TK000101'",
+         [this](bool refused) {
+             Tflgl_f list;
+             list.show();
+             list.rq_chk->setChecked(false);
+             ASSERT_TRUE(standOn(list.search_btn, dm->cds_jxsfl, "dph", S("LYLS5CA26TK000101")));
+             dialogs().expect(S("提示"), S("确认要删除该返利信息吗？"), mbYes);
+             expectRefused(refused);
+             list.delete_btn->run();
+         }},
+        {"B0411", "select count(*) from jxs_pdijcxm where jxsh = '100001' and jcxmdm = '03'",
+         [&, this](bool refused) {
+             Tpdixmwf_F form;
+             form.show();
+             ASSERT_TRUE(standOn(dm->cds_pub, "jcxmdm", S("03")));
+             askedAndTold(refused);
+             form.delete_btn->run();
+         }},
+        {"B0503", "select count(*) from klts_jxs where jxsh = '100001' and fa = '方案一'",
+         [&, this](bool refused) {
+             // As 库龄 of the stock list opens it.
+             OpenWith(*dm->cds_pub, StockSql("kc_bands"), {{QStringLiteral("jxsh"), DealerCode}});
+             Tkltsf bands;
+             bands.show();
+             ASSERT_TRUE(standOn(dm->cds_pub, "fa", S("方案一")));
+             askedAndTold(refused);
+             bands.delete_btnClick();
+         }},
+        {"S0100", "select count(*) from b_fllx where jxsh = '100001' and dm = '03'",
+         [&, this](bool refused) {
+             Tjcxx_f form;
+             ASSERT_TRUE(form.ShowList(S("返利类型")));
+             ASSERT_TRUE(dm->cds_pub->Locate(QStringLiteral("dm"), QStringLiteral("03")));
+             askedAndTold(refused);
+             form.Cycle->DeleteAction->run();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        refusedThenAllowed({S(c.right)}, c.remove, S(c.row), 1, 0);
+    }
 }
 
 } // namespace stockrights

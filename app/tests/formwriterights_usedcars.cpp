@@ -1144,5 +1144,33 @@ TEST_F(FormWriteRights, TheUsedCarPhotosSave) {
     EXPECT_EQ(count(S("select count(*) from esc_jy_tp where zyh = '2026120910'")), 1);
 }
 
+TARVIK_DRIVES_WRITE_RIGHTS(TheUsedCarSalesChangeOfCar, "B090405");
+// 换车 of the sales contract, then 保存: the sale leaves its deal for the car chosen, through the sale's
+// procedure, which holds a change of car to 换车's right.
+TEST_F(FormWriteRights, TheUsedCarSalesChangeOfCar) {
+    const auto change = [this](bool refused) {
+        Tesc_xs1_f list;
+        list.show();
+        list.SearchAction->run();
+        ASSERT_TRUE(standOn(dm2->cds_esc_jy, "zyh", S("2026120901")));
+        inDialogOf<Tesc_xs1_xj_f>(QStringLiteral("esc_xs1_xj_f"), list.OpenAction, [&](Tesc_xs1_xj_f& e) {
+            dialogs().expectModal(QStringLiteral("esc_clxs_f"), [](QDialog& d) {
+                ASSERT_TRUE(standOn(dm2->cds_esc_clkc, "dph", S("LSYUC85A1TK000907")));
+                static_cast<Tesc_clxs_f&>(d).chooseCar();
+            });
+            e.changeCarClick();
+            dialogs().expectAnswer(S("提示"), S("你确定要保存吗？"), true);
+            expectRefused(refused);
+            dialogs().expectInfo(told(refused, "保存失败！", "保存成功！"));
+            e.saveClick();
+            if (e.isVisible()) leave(e, dm2->cds_esc_jy);
+        });
+    };
+    refusedThenAllowed({S("B090405")}, change,
+                       S("select coalesce(kh_mc1, '') || '/' || (select coalesce(kh_mc1, '') from esc_jy "
+                         "where zyh = '2026120907') from esc_jy where zyh = '2026120901'"),
+                       S("周先生/"), S("/周先生"));
+}
+
 } // namespace usedcarrights
 } // namespace

@@ -87,14 +87,18 @@ std::optional<DataPacket> returnRefund(ProcedureContext& ctx, const QVariantList
     const QString jxsh = argCode(args, 0), htbh = argCode(args, 1), zyh = argCode(args, 2),
                   fksj = argCode(args, 3);
     const QString czymc = procArgText(args, 6);
-    auto st = db.prepare(QStringLiteral("select coalesce(sjzje, 0), coalesce(yszje, 0), dph, yhmc, fgsh "
-                                        "from xsht where jxsh = ? and rtrim(htbh) = ?"));
+    auto st = db.prepare(QStringLiteral("select coalesce(sjzje, 0), coalesce(yszje, 0), dph, yhmc, fgsh, "
+                                        "coalesce(rtrim(zt), '') from xsht where jxsh = ? and rtrim(htbh) = ?"));
     st->bind(1, jxsh);
     st->bind(2, htbh);
     if (!st->step()) throw ServerError(S("销售合同不存在！"));
     const double sjzje = st->value(0).toDouble(), yszje = st->value(1).toDouble();
     const QVariant dph = st->value(2), yhmc = st->value(3), fgsh = st->value(4);
+    // Only a returned vehicle (已退车, "5") is refunded, and once: a contract refunded already ("6"),
+    // still running or delivered is refused, however the call reached the server.
+    const bool returned = st->value(5).toString() == QLatin1String("5");
     st.reset();
+    if (!returned) throw ServerError(S("该合同不是已退车状态，不能退车退款！"));
     const double amount = sjzje != 0 ? sjzje : yszje;
     if (amount == 0) throw ServerError(S("退款的金额为零，请检查。"));
     db.exec(QStringLiteral("insert into htsk (zyh, jxsh, htbh, pzh, zy, fksj, fklb, fkfs, zcje, skr, czy, "

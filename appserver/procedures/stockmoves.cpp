@@ -11,21 +11,28 @@ namespace tarvik {
 
 namespace {
 
-// A vehicle of a shipped transfer accepted by the receiving dealer: only a transfer in "2" and only
-// a vehicle among its lines not accepted yet; that line alone is marked, the vehicle's record and
-// stock row move to the receiver, and the transfer is "3" once every vehicle is in.
+// A vehicle of a shipped transfer accepted by the receiving dealer: only a transfer in "2" addressed
+// to the session's dealer, and only a vehicle among its lines not accepted yet that stands in the
+// sending dealer's stock; that line alone is marked, the vehicle's record and stock row move from
+// the sender to the receiver, and the transfer is "3" once every vehicle is in. A line naming
+// another dealer's vehicle moves nothing.
 std::optional<DataPacket> receiveTransfer(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     const QString zyh = procArgText(args, 0).trimmed(), dph = procArgText(args, 1).trimmed();
     const QString yssj = procArgText(args, 2), ysr = procArgText(args, 3), xkw = procArgText(args, 4);
-    auto st = db.prepare(QStringLiteral("select jxsh, zt from dbml where zyh = ?1"));
+    auto st = db.prepare(QStringLiteral("select jxsh, zt, yjxsh from dbml where zyh = ?1"));
     st->bind(1, zyh);
     if (!st->step()) throw ServerError(QStringLiteral("调拨单不存在：%1").arg(zyh));
     const QString dealer = st->textValue(0).trimmed(), zt = st->textValue(1).trimmed();
+    const QString sender = st->textValue(2).trimmed();
     st.reset();
     if (zt != QLatin1String("2")) throw ServerError(QStringLiteral("调拨单%1不是已发运的调拨单，不能验收。").arg(zyh));
     if (!ctx.dealer.isEmpty() && ctx.dealer.trimmed() != dealer)
         throw ServerError(QStringLiteral("调拨单%1不是调往本经销商的调拨单。").arg(zyh));
+    if (db.scalar(QStringLiteral("select count(*) from jxs_clkc where rtrim(dph) = ? and rtrim(jxsh) = ?"),
+                  {dph, sender})
+            .toInt() == 0)
+        throw ServerError(QStringLiteral("车辆%1不是调出经销商%2的库存车辆，不能验收。").arg(dph, sender));
     const qint64 lines = db.exec(QStringLiteral("update dbnr set ysr = ?, yssj = ?, xkw = ?, zt = '1' where "
                                                 "rtrim(zyh) = ? and rtrim(dph) = ? and coalesce(zt, '0') <> '1'"),
                                  {ysr, yssj, xkw, zyh, dph});
@@ -33,10 +40,11 @@ std::optional<DataPacket> receiveTransfer(ProcedureContext& ctx, const QVariantL
     db.exec(QStringLiteral("update dbml set yss = coalesce(yss, 0) + 1 where zyh = ?"), {zyh});
     // The vehicle comes over from the sending dealer: a row of that dealer's, given to this one.
     const DealerScopeLifted fromSender(db);
-    db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where rtrim(dph) = ?"), {dealer, xkw, dph});
-    db.exec(QStringLiteral(
-                "update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where rtrim(dph) = ?"),
-            {dealer, xkw, ysr, yssj, dph});
+    db.exec(QStringLiteral("update clmxzk set jxsh = ?, kw = ? where rtrim(dph) = ? and rtrim(jxsh) = ?"),
+            {dealer, xkw, dph, sender});
+    db.exec(QStringLiteral("update jxs_clkc set jxsh = ?, fgsh = '', kw = ?, ysr = ?, ysrksj = ? where "
+                           "rtrim(dph) = ? and rtrim(jxsh) = ?"),
+            {dealer, xkw, ysr, yssj, dph, sender});
     db.exec(QStringLiteral("update dbml set zt = '3', ysr = ?, yssj = ? where zyh = ? and coalesce(yss, 0) >= "
                            "coalesce(cls, 0)"),
             {ysr, yssj, zyh});

@@ -6,6 +6,7 @@
 #include "appserver/procedures/jsondocument.h"
 #include "appserver/procedures/procsupport.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 
 #include <QDate>
@@ -81,6 +82,9 @@ std::optional<DataPacket> saveUsedCarSale(ProcedureContext& ctx, const QVariantL
         throw ServerError(QStringLiteral("此车辆已有销售合同，不能重复销售！"));
 
     if (!release.isEmpty() && release != zyh) {
+        // Leaving the deal for another car is 换车's: the save is judged as the procedure's call for
+        // that action ("hc"), whose declaration names its right, not by the sale's save rights alone.
+        if (ctx.rules) ctx.rules->checkProcedure(QStringLiteral("sp_esc_xs_bc"), {QStringLiteral("hc")});
         const std::optional<QString> state = saleState(db, jxsh, release);
         if (!state || !(state->isEmpty() || *state == QLatin1String("1"))) throw ServerError(changed);
         QStringList sets{QStringLiteral("zyh1 = '000000'")};

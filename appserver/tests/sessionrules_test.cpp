@@ -352,8 +352,8 @@ TEST_P(SessionRulesTest, ASalespersonCannotTouchOperatorsRightsRolesOrParameters
     EXPECT_EQ(ts.scalar(S("select count(*) from czy_jxs where czymc = '黑客'")).toInt(), 0);
     QVariantList reset{S("0001"), S("x")};
     EXPECT_FALSE(refusal([&] { c->call(S("SetOperatorPassword"), reset); }).isEmpty());
-    // Ordinary business rows stay writable.
-    EXPECT_EQ(c->execute(S("dsp_tmp"), S("update jxsk set bz = bz where jxsh = '100001'"), {}), 1);
+    // Ordinary business rows stay writable (his prospects' own columns).
+    EXPECT_EQ(c->execute(S("dsp_tmp"), S("update jxs_gkjd set khdw = khdw where zyh = 'G261200001'"), {}), 1);
 }
 
 TEST_P(SessionRulesTest, NoStatementChangesTheSchemaOrTheConnection) {
@@ -388,7 +388,7 @@ TEST_P(SessionRulesTest, NoSessionWritesACatalogue) {
     const int objects = ts.scalar(catalogue).toInt();
     const char* statements[] = {
         "update sqlite_sequence set seq = 9223372036854775807",
-        "insert into sqlite_sequence (name, seq) values ('shjlb', 9223372036854775807)",
+        "insert into sqlite_sequence (name, seq) values ('zxjd_jxs', 9223372036854775807)",
         "delete from sqlite_sequence",
         "update sys_objects set name = 'x'",
         "delete from sys_objects",
@@ -407,7 +407,7 @@ TEST_P(SessionRulesTest, NoSessionWritesACatalogue) {
     auto admin = connect("管理员", "admin");
     // A change log to a catalogue is refused like a statement.
     if (GetParam() == TestBackend::Sqlite) {
-        ts.exec(S("insert into shjlb (lb) values ('probe')"));
+        ts.exec(S("insert into zxjd_jxs (jxsh) values ('100001')"));
         const DataPacket seq = admin->getRecords(S("dsp_tmp"), S("select * from sqlite_sequence"), {});
         ASSERT_FALSE(seq.rows.isEmpty());
         DeltaPacket d;
@@ -425,7 +425,7 @@ TEST_P(SessionRulesTest, NoSessionWritesACatalogue) {
     EXPECT_EQ(ts.scalar(catalogue).toInt(), objects);
     // The counters still count: inserts into an autoincrement table go on.
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(admin->execute(S("dsp_tmp"), S("insert into shjlb (lb, bh) values ('probe', 'x')"), {}), 1);
+        EXPECT_EQ(admin->execute(S("dsp_tmp"), S("insert into zxjd_jxs (jxsh) values ('100001')"), {}), 1);
 }
 
 // A VACUUM asks SQLite's authorizer nothing; it rewrites the database, or writes a copy of it (the
@@ -776,7 +776,11 @@ TEST_P(SessionRulesTest, AReplaceOrUpsertIsJudgedAsTheDeleteAndUpdateItCanBe) {
     for (const Case& c : cases) {
         const QString why = refusal([&] { zhang->execute(S("dsp_tmp"), S(c.sql), {}); });
         if (sqlite || !c.sqliteOnly) {
-            EXPECT_TRUE(why.contains(S(c.right))) << c.sql << ": " << why.toStdString();
+            // Refused for the right it needs, or before, for a write no client makes (the stock's and
+            // the follow-ups' rows and their numbers are written by their procedures).
+            EXPECT_TRUE(why.contains(S(c.right)) || why.startsWith(S("对不起，您没有该功能的操作权限：新增")) ||
+                        why.startsWith(S("对不起，您没有该功能的操作权限：修改")))
+                << c.sql << ": " << why.toStdString();
         } else {
             EXPECT_FALSE(why.isEmpty()) << c.sql;
         }
@@ -785,17 +789,26 @@ TEST_P(SessionRulesTest, AReplaceOrUpsertIsJudgedAsTheDeleteAndUpdateItCanBe) {
         EXPECT_EQ(ts.rows(stock), stockBefore) << c.sql;
         EXPECT_EQ(ts.rows(followUps), followUpsBefore) << c.sql;
     }
-    // The same columns are his to write where no right keeps them: a follow-up's text.
+    // A showroom visit is everyone's to insert and change (the traffic counter writes it) and only
+    // 删除's to delete: a REPLACE that would remove one in its way is refused for the delete, which
+    // 张伟 does not hold; an insert that leaves a visit in its way alone is his.
+    ts.exec(S("insert into klb (zyh, jxsh, memo) values ('K261299991', '100001', '原来的')"));
+    const QString visit = S("select zyh, memo from klb where zyh = 'K261299991'");
     if (sqlite) {
+        const QString why = refusal([&] {
+            zhang->execute(S("dsp_tmp"),
+                           S("replace into klb (zyh, jxsh, memo) values ('K261299991', '100001', '换掉')"), {});
+        });
+        EXPECT_TRUE(why.contains(S("B010107"))) << why.toStdString();
+        EXPECT_EQ(ts.rows(visit), S("K261299991|原来的"));
         EXPECT_EQ(refusal([&] {
-                      zhang->execute(
-                          S("dsp_tmp"),
-                          S("insert or ignore into esc_jxs_gkjdnr (jxsh, zyh, ss, bh, gjnr) values "
-                            "('100001', 'G261200001', 'XS', 1, 'x')"),
-                          {});
+                      zhang->execute(S("dsp_tmp"),
+                                     S("insert or ignore into klb (zyh, jxsh, memo) values ('K261299991', "
+                                       "'100001', 'x')"),
+                                     {});
                   }),
                   QString());
-        EXPECT_EQ(ts.rows(followUps), followUpsBefore);
+        EXPECT_EQ(ts.rows(visit), S("K261299991|原来的"));
     }
 }
 

@@ -4,6 +4,8 @@
 // record is written by the server alone. On the demo installation, through the socket server.
 #include "appserver/appserver.h"
 #include "appserver/writerights.h"
+#include "appserver/procedures/registry.h"
+#include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "testing/refusal.h"
 #include "testing/testparams.h"
@@ -284,20 +286,22 @@ TEST_P(WriteRightsTest, TheRecordsOfWhatTheServerSawAreWrittenByItsOwnMethodsAlo
 }
 
 // wx_del deletes what its first argument names: its right follows that table (the receiving note's
-// 删除), and a call naming another table, which deletes nothing, needs none.
+// 删除), and a call naming a table no line names is refused to everyone, the administrator too.
 TEST_P(WriteRightsTest, AProcedureWhoseTableIsAnArgumentNeedsTheRightOfThatTable) {
     const QStringList rights = WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("jxsrkml"));
     ASSERT_FALSE(rights.isEmpty());
-    EXPECT_TRUE(WriteRights::declared().required(WriteRights::Exec, S("wx_del"), S("xsht")).isEmpty());
+    EXPECT_FALSE(WriteRights::declared().permit(WriteRights::Exec, S("wx_del"), S("xsht")).declared());
     auto without = allBut(rights);
     EXPECT_EQ(run(*without, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")),
               WriteRights::declared().refusal(rights));
     EXPECT_EQ(run(*without, S("exec wx_del ' JXSRKML ', 'R0000001', '100001'")),
               WriteRights::declared().refusal(rights))
         << "the argument is told as the procedure reads it";
-    EXPECT_EQ(run(*without, S("exec wx_del 'xsht', 'R0000001', '100001'")), QString());
     auto with = allBut({});
     EXPECT_EQ(run(*with, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")), QString());
+    for (auto* c : {without.get(), with.get()})
+        EXPECT_EQ(run(*c, S("exec wx_del 'xsht', '2612000001', '100001'")),
+                  WriteRights::undeclaredRefusal(WriteRights::Exec, S("wx_del"), S("xsht")));
 }
 
 // Every declared write, on every path, refused to an operator holding every right but the write's
@@ -311,7 +315,26 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         if (seen.contains(key)) continue;
         seen.insert(key);
         SCOPED_TRACE(key.toStdString());
-        const QStringList rights = declared.required(e.write, e.table, e.column);
+        const WriteRights::Permit permit = declared.permit(e.write, e.table, e.column);
+        if (!permit.declared()) {
+            // "none": refused to the administrator too, naming the write (an update, its column).
+            auto a = admin();
+            const QString column = e.write != WriteRights::Update ? e.column
+                                   : e.column.isEmpty()           ? ts.db().columns(e.table).value(0).name
+                                                                  : e.column;
+            const QString sql = e.write == WriteRights::Exec ? QStringLiteral("exec %1").arg(e.table)
+                                : e.write == WriteRights::Delete
+                                    ? QStringLiteral("delete from %1 where 1 = 0").arg(e.table)
+                                : e.write == WriteRights::Insert
+                                    ? QStringLiteral("insert into %1 select * from %1 where 1 = 0").arg(e.table)
+                                    : QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(e.table, column);
+            // The column's own lines may permit what the table's "none" does not.
+            if (declared.permit(e.write, e.table, column).declared()) continue;
+            EXPECT_EQ(run(*a, sql), declared.refusal(permit, e.write, e.table, column));
+            continue;
+        }
+        if (permit.open) continue; // the open writes are made by the forms' own tests, by operators of every kind
+        const QStringList rights = permit.rights;
         ASSERT_FALSE(rights.isEmpty());
         // Statements that judge the write without changing a row (the server judges before it runs).
         QString sql;
@@ -393,6 +416,72 @@ TEST(WriteRightsDeclarations, ReadAsWritten) {
     }
     // Every subsystem's declaration compiled into the server reads.
     EXPECT_TRUE(WriteRights::declared().rights().contains(S("B010204")));
+}
+
+// Deny by default: every table of the schema (the dealer database's and the after-sales store's) and
+// every procedure the server registers is named by some line (a right's, "open" with the path that
+// reaches it without a right, or "none"), so that a table or procedure added later is never born open; the tables the administration rights hold,
+// the records the server keeps and its own sys_ tables have rules of their own.
+TEST(WriteRightsDeclarations, EveryTableAndEveryProcedureHasItsLines) {
+    TestServer ts(TestData::Demo, TestBackend::Sqlite);
+    const WriteRights& declared = WriteRights::declared();
+    QStringList tables;
+    for (const QString& row :
+         ts.rows(S("select lower(name) from sqlite_master where type = 'table' union "
+                   "select lower(name) from aftersales.sqlite_master where type = 'table' order by 1"),
+                 S(""), S("\n"))
+             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (row.startsWith(QLatin1String("sqlite_")) || row.startsWith(QLatin1String("sys_"))) continue;
+        if (!protectedTableRight(row).isEmpty() || keptByServer(row) || readOnlyForClients(row)) continue;
+        if (!declared.names(row)) tables << row;
+    }
+    EXPECT_TRUE(tables.isEmpty()) << "tables no writerights.txt names: " << tables.join(S(" ")).toStdString();
+    QStringList procedures;
+    for (const QString& name : ProcedureRegistry::withBuiltins().names())
+        if (!declared.names(name)) procedures << name.toLower();
+    procedures.sort();
+    EXPECT_TRUE(procedures.isEmpty()) << "procedures no writerights.txt names: "
+                                      << procedures.join(S(" ")).toStdString();
+}
+
+// A write no line permits is refused to everyone, the administrator too, and names the write; a
+// line that says "open" lets every logged-in operator make it, one that says "none" no one.
+TEST(WriteRightsDeclarations, AWriteNoLinePermitsIsRefused) {
+    const WriteRights w = WriteRights::fromText(S("B1    甲·删除        delete t1; update t1.zt\n"
+                                                  "open  主窗口·计数   insert t1; update t1\n"
+                                                  "none  服务器计算    update t1.hj; exec p_x\n"),
+                                                S("a/writerights.txt"));
+    struct Case {
+        WriteRights::Write write;
+        const char* table;
+        const char* column;
+        bool open;
+        QStringList rights;
+    };
+    const Case cases[] = {
+        {WriteRights::Delete, "t1", "", false, {S("B1")}},
+        {WriteRights::Update, "t1", "zt", false, {S("B1")}},
+        {WriteRights::Update, "T1", "memo", true, {}},
+        {WriteRights::Insert, "t1", "", true, {}},
+        {WriteRights::Update, "t1", "hj", false, {}},
+        {WriteRights::Exec, "p_x", "", false, {}},
+        {WriteRights::Exec, "p_y", "", false, {}},
+        {WriteRights::Insert, "t2", "", false, {}},
+        {WriteRights::Update, "t2", "c", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const WriteRights::Permit p = w.permit(c.write, S(c.table), S(c.column));
+        EXPECT_EQ(p.open, c.open);
+        EXPECT_EQ(p.rights, c.rights);
+    }
+    EXPECT_TRUE(w.names(S("P_X")));
+    EXPECT_FALSE(w.names(S("t2")));
+    EXPECT_FALSE(w.rights().contains(S("OPEN")));
+    EXPECT_EQ(w.refusal(w.permit(WriteRights::Update, S("t1"), S("hj")), WriteRights::Update, S("t1"), S("hj")),
+              S("对不起，您没有该功能的操作权限：修改 t1.hj"));
+    EXPECT_EQ(w.refusal(w.permit(WriteRights::Exec, S("p_y")), WriteRights::Exec, S("p_y")),
+              S("对不起，您没有该功能的操作权限：执行 p_y"));
 }
 
 } // namespace writerights

@@ -489,6 +489,29 @@ TEST_F(Payment, TheRefundOfAReturnedVehicleUsesTheAdvanceWhenNothingWasSettled) 
     EXPECT_EQ(contractText("zt", QStringLiteral("2612900002")), "5");
 }
 
+// The refund is for a returned vehicle only: a contract another workstation refunded meanwhile, or whose
+// return was taken back, gets no second refund and keeps its state, however the form stood on it.
+TEST_F(Payment, ARefundOfAContractNoLongerReturnedIsRefusedAndWritesNothing) {
+    const struct {
+        const char* why;
+        const char* state;
+    } cases[] = {{"refunded meanwhile", "6"}, {"its return taken back", "4"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString htbh = QStringLiteral("26129000%1").arg(++n + 10);
+        insertContract({{"zt", "5"}, {"yszje", "9000"}, {"sjzje", "0"}}, htbh);
+        openPayment(htbh);
+        ASSERT_TRUE(form->tk_btn->isVisible());
+        exec(S("update xsht set zt = '%1' where htbh = '%2'").arg(S(c.state), htbh));
+        dialogs().expectQuestion(S("您确实要退车退款吗？"), true);
+        dialogs().expectInfo(S("退款失败，请检查。"));
+        form->tk_btn->run();
+        EXPECT_TRUE(receipts(htbh).isEmpty());
+        EXPECT_EQ(contractText("zt", htbh), c.state);
+    }
+}
+
 // ---------------------------------------------------------------- one transaction per step
 
 TEST_F(Payment, AnAdvanceFailingAtItsLastReceiptStoresNothing) {

@@ -131,7 +131,7 @@ TEST_P(StepObjects, ContractsHoldTheirVehicle) {
 }
 
 TEST_P(StepObjects, ATransferIsReceivedVehicleByVehicle) {
-    ts.exec(S("insert into dbml (zyh, jxsh, cls, yss, zt) values ('D1', 'B02', 2, null, '2');"
+    ts.exec(S("insert into dbml (zyh, yjxsh, jxsh, cls, yss, zt) values ('D1', 'A01', 'B02', 2, null, '2');"
               "insert into dbnr (zyh, dph, zt) values ('D1', 'V1', '0'), ('D1', 'V2', '0');"
               "insert into clmxzk (dph, jxsh, kw) values ('V1', 'A01', 'K1'), ('V2', 'A01', 'K1');"
               "insert into jxs_clkc (dph, jxsh, fgsh, kw) values ('V1', 'A01', 'F1', 'K1'), ('V2', 'A01', "

@@ -44,7 +44,12 @@ struct Workstation {
 
 class StaleSave : public ::testing::TestWithParam<TestBackend> {
   protected:
-    void SetUp() override { ts.server().setLoginRequired(true); }
+    void SetUp() override {
+        ts.server().setLoginRequired(true);
+        // Stale rows alone, on tables a save of any kind may write (the archive's change, a table
+        // without a key), whatever the declarations of the function rights hold of them.
+        ts.server().setWriteRightsHeld(false);
+    }
     QString archive(const char* column) {
         return ts
             .scalar(QStringLiteral("select %1 from khda where dph = ?1").arg(QString::fromUtf8(column)),
