@@ -505,7 +505,8 @@ TEST_F(Payment, ARefundOfAContractNoLongerReturnedIsRefusedAndWritesNothing) {
         ASSERT_TRUE(form->tk_btn->isVisible());
         exec(S("update xsht set zt = '%1' where htbh = '%2'").arg(S(c.state), htbh));
         dialogs().expectQuestion(S("您确实要退车退款吗？"), true);
-        dialogs().expectInfo(S("退款失败，请检查。"));
+        // The form's own words, then the server's reason.
+        dialogs().expectInfo(S("退款失败，请检查。\n该合同不是已退车状态，不能退车退款！"));
         form->tk_btn->run();
         EXPECT_TRUE(receipts(htbh).isEmpty());
         EXPECT_EQ(contractText("zt", htbh), c.state);
