@@ -56,6 +56,14 @@ class ServerLog : public ::testing::TestWithParam<TestBackend> {
         EXPECT_EQ(TestServer::logIn(*c, S(op), S(password)), S("0")) << op;
         return c;
     }
+    // A change log that adds an operator of the demo dealer with that password text.
+    static DeltaPacket newOperator(const char* code, const char* name, const QString& password) {
+        DeltaPacket d;
+        d.tableName = S("czy_jxs");
+        d.fields = {field("jxsh"), field("czydm"), field("czymc"), field("czymm", FieldType::String, 64)};
+        d.changes << insertRow({S("100001"), S(code), S(name), password});
+        return d;
+    }
     // No line holds the password given, its stored text or the stored password of the operator.
     void expectNoSecret(const ServerLogLines& log) {
         for (const QString& secret : {kGiven, EncryptToHex(kGiven), kStored})
@@ -76,11 +84,9 @@ TEST_P(ServerLog, ARefusedWriteIsLoggedWithItsReasonAndNoSecret) {
                    {{S("pw"), EncryptToHex(kGiven)}});
     });
     ASSERT_FALSE(statement.isEmpty());
-    DeltaPacket d;
-    d.tableName = S("czy_jxs");
-    d.fields = {field("jxsh"), field("czydm"), field("czymc"), field("czymm", FieldType::String, 64)};
-    d.changes << insertRow({S("100001"), S("9998"), S("新人"), EncryptToHex(kGiven)});
-    const QString apply = refusal([&] { c->applyUpdates(S("dsp_tmp"), QString(), d, 0); });
+    const QString apply = refusal([&] {
+        c->applyUpdates(S("dsp_tmp"), QString(), newOperator("9998", "新人", EncryptToHex(kGiven)), 0);
+    });
     ASSERT_FALSE(apply.isEmpty());
     ASSERT_EQ(log.lines().size(), 2) << log.joined().toStdString();
     const struct {
@@ -103,11 +109,8 @@ TEST_P(ServerLog, ARefusedWriteIsLoggedWithItsReasonAndNoSecret) {
 TEST_P(ServerLog, ARefusedRowIsLoggedWithoutItsValues) {
     auto c = loggedIn("管理员", "admin");
     ServerLogLines log(true);
-    DeltaPacket d;
-    d.tableName = S("czy_jxs");
-    d.fields = {field("jxsh"), field("czydm"), field("czymc"), field("czymm", FieldType::String, 64)};
-    d.changes << insertRow({S("100001"), S("9997"), S("宽码"), kGiven.repeated(7)});
-    const ApplyResult r = c->applyUpdates(S("dsp_tmp"), QString(), d, 0);
+    const ApplyResult r =
+        c->applyUpdates(S("dsp_tmp"), QString(), newOperator("9997", "宽码", kGiven.repeated(7)), 0);
     ASSERT_FALSE(r.committed);
     ASSERT_EQ(r.errors.size(), 1);
     ASSERT_EQ(log.lines().size(), 1) << log.joined().toStdString();
