@@ -2,6 +2,7 @@
 #include "appserver/appserver.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/docno.h"
+#include "appserver/serverlog.h"
 #include "appserver/session.h"
 #include "platform/text/passwordcipher.h"
 
@@ -261,6 +262,7 @@ QVariant login(MethodContext& ctx, QVariantList& args) {
     args[4] = code;
     args[5] = changed;
     auto answer = [&](const char* result, const QString& what) {
+        if (qstrcmp(result, "0") != 0) LogRefusedLogin(dealer, branch, name, ctx.peer, what);
         const QString who = QStringLiteral("%1/%2(%3)").arg(dealer, code, name);
         ctx.server.audit(
             QStringLiteral("审计：%1 %2 %3")

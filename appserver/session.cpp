@@ -2,12 +2,13 @@
 
 #include "appserver/backend/dealerscope.h"
 #include "appserver/procedures/schemaupgrade.h"
+#include "appserver/serverlog.h"
 #include "appserver/sqltext.h"
 #include "appserver/statementrows.h"
 
-#include <algorithm>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -24,12 +25,20 @@ AppSession::~AppSession() {
     if (rules_.loggedIn()) auditLine(server_, rules_, peer_, QStringLiteral("退出"));
 }
 
+namespace {
+
+QString operatorOf(const SessionRules& rules) {
+    return rules.loggedIn() ? rules.op().describe() : QStringLiteral("未登录");
+}
+
+} // namespace
+
 void auditLine(const AppServer& server, const SessionRules& rules, const QString& peer, const QString& what) {
-    const QString who = rules.loggedIn() ? rules.op().describe() : QStringLiteral("未登录");
+    const QString who = operatorOf(rules);
     QString line = what;
     line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-    server.audit(QStringLiteral("审计：%1 %2 %3").arg(peer.isEmpty() ? QStringLiteral("本机") : peer, who,
-                                                     line.trimmed().left(300)));
+    server.audit(QStringLiteral("审计：%1 %2 %3")
+                     .arg(peer.isEmpty() ? QStringLiteral("本机") : peer, who, line.trimmed().left(300)));
 }
 
 void auditProtectedWrite(const AppServer& server, const SessionRules& rules, const QString& peer,
@@ -46,6 +55,22 @@ StatementGuard* AppSession::guard() {
 
 void AppSession::auditWrite(const QString& what) const {
     auditProtectedWrite(server_, rules_, peer_, what);
+}
+
+QString AppSession::who() const {
+    return operatorOf(rules_);
+}
+
+template <class Name, class F> auto AppSession::logged(Name call, F f) {
+    try {
+        return f();
+    } catch (const Error& e) {
+        if (lcServer().isWarningEnabled()) LogRefusedCall(who(), call(), e.message());
+        throw;
+    } catch (const std::exception& e) {
+        if (lcServer().isWarningEnabled()) LogRefusedCall(who(), call(), QString::fromLocal8Bit(e.what()));
+        throw;
+    }
 }
 
 void AppSession::interrupt() {
@@ -180,21 +205,25 @@ void AppSession::rebuildDerivedTable(Database& db, const QString& table) {
 }
 
 DataPacket AppSession::getRecords(const QString& provider, const QString& commandText, const Params& params) {
-    DataPacket result = run([&](Database& db) {
-        const QString sql = commandFor(db, provider, commandText);
-        DataPacket packet;
-        rebuildDerivedTable(db, firstTableOf(sql));
-        if (runProcedureCall(server_, db, object_.name, sql, params, &packet, guard() ? &rules_ : nullptr,
-                             loggedInDealer(), &rules_))
-            return packet;
-        limitBeforeLogin(db);
-        Params values = params;
-        runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard(), server_.maxWholeList());
-        checkRowsBeforeLogin(packet.rows.size());
-        return packet;
-    });
-    auditWrite(commandText);
-    return result;
+    return logged([&] { return CallForLog(QStringLiteral("getRecords"), provider, commandText); },
+                  [&] {
+                      DataPacket result = run([&](Database& db) {
+                          const QString sql = commandFor(db, provider, commandText);
+                          DataPacket packet;
+                          rebuildDerivedTable(db, firstTableOf(sql));
+                          if (runProcedureCall(server_, db, object_.name, sql, params, &packet,
+                                               guard() ? &rules_ : nullptr, loggedInDealer(), &rules_))
+                              return packet;
+                          limitBeforeLogin(db);
+                          Params values = params;
+                          runStatements(db, scopedFor(db, sql, values), values, true, &packet, guard(),
+                                        server_.maxWholeList());
+                          checkRowsBeforeLogin(packet.rows.size());
+                          return packet;
+                      });
+                      auditWrite(commandText);
+                      return result;
+                  });
 }
 
 // The statement of sql when it is one select that writes nothing, prepared and bound: such a list is
@@ -204,7 +233,8 @@ static std::unique_ptr<Statement> singleSelect(Database& db, const QString& sql,
                                                StatementGuard* guard) {
     QString rest;
     std::unique_ptr<Statement> st = db.prepareChecked(sql, &rest, guard);
-    if (!st || st->columnCount() == 0 || !st->readOnly() || !isBlankSql(rest) || db.inTransaction()) return {};
+    if (!st || st->columnCount() == 0 || !st->readOnly() || !isBlankSql(rest) || db.inTransaction())
+        return {};
     bindParams(*st, params);
     return st;
 }
@@ -263,7 +293,9 @@ class CappedStream : public RecordStream {
 class CappedSink : public RowSink {
   public:
     CappedSink(RowSink& sink, const std::function<void(qint64)>& check) : sink_(sink), check_(check) {}
-    void begin(const QVector<FieldDef>& fields, const QString& tableName) override { sink_.begin(fields, tableName); }
+    void begin(const QVector<FieldDef>& fields, const QString& tableName) override {
+        sink_.begin(fields, tableName);
+    }
     void append(Row&& row) override {
         check_(++rows_);
         sink_.append(std::move(row));
@@ -292,39 +324,51 @@ void AppSession::checkRowsBeforeLogin(qint64 rows) const {
 
 void AppSession::streamRecords(const QString& provider, const QString& commandText, const Params& params,
                                RecordStream& out) {
-    const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
-    CappedStream capped(out, check);
-    RecordStream& to = beforeLogin() ? static_cast<RecordStream&>(capped) : out;
-    std::optional<DataPacket> whole = listOrSteps(
-        provider, commandText, params,
-        [&](Database& db, Statement& st, const QString& table) { streamRows(db, st, table, to); });
-    if (whole) streamPacket(*whole, to);
+    return logged(
+        [&] { return CallForLog(QStringLiteral("streamRecords"), provider, commandText); },
+        [&] {
+            const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
+            CappedStream capped(out, check);
+            RecordStream& to = beforeLogin() ? static_cast<RecordStream&>(capped) : out;
+            std::optional<DataPacket> whole = listOrSteps(
+                provider, commandText, params,
+                [&](Database& db, Statement& st, const QString& table) { streamRows(db, st, table, to); });
+            if (whole) streamPacket(*whole, to);
+        });
 }
 
 void AppSession::getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
                                 RowSink& sink) {
-    const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
-    CappedSink capped(sink, check);
-    RowSink& to = beforeLogin() ? static_cast<RowSink&>(capped) : sink;
-    std::optional<DataPacket> whole = listOrSteps(
-        provider, commandText, params,
-        [&](Database& db, Statement& st, const QString& table) { fillRows(db, st, table, to); });
-    if (whole) feedPacket(std::move(*whole), to);
+    return logged(
+        [&] { return CallForLog(QStringLiteral("getRecords"), provider, commandText); },
+        [&] {
+            const std::function<void(qint64)> check = [this](qint64 rows) { checkRowsBeforeLogin(rows); };
+            CappedSink capped(sink, check);
+            RowSink& to = beforeLogin() ? static_cast<RowSink&>(capped) : sink;
+            std::optional<DataPacket> whole = listOrSteps(
+                provider, commandText, params,
+                [&](Database& db, Statement& st, const QString& table) { fillRows(db, st, table, to); });
+            if (whole) feedPacket(std::move(*whole), to);
+        });
 }
 
 qint64 AppSession::execute(const QString& provider, const QString& commandText, const Params& params) {
-    const qint64 n = run([&](Database& db) -> qint64 {
-        const QString sql = commandFor(db, provider, commandText);
-        DataPacket unused;
-        if (runProcedureCall(server_, db, object_.name, sql, params, &unused, guard() ? &rules_ : nullptr,
-                             loggedInDealer(), &rules_))
-            return -1;
-        limitBeforeLogin(db);
-        Params values = params;
-        return runStatements(db, scopedFor(db, sql, values), values, false, nullptr, guard());
-    });
-    auditWrite(commandText);
-    return n;
+    return logged([&] { return CallForLog(QStringLiteral("execute"), provider, commandText); },
+                  [&] {
+                      const qint64 n = run([&](Database& db) -> qint64 {
+                          const QString sql = commandFor(db, provider, commandText);
+                          DataPacket unused;
+                          if (runProcedureCall(server_, db, object_.name, sql, params, &unused,
+                                               guard() ? &rules_ : nullptr, loggedInDealer(), &rules_))
+                              return -1;
+                          limitBeforeLogin(db);
+                          Params values = params;
+                          return runStatements(db, scopedFor(db, sql, values), values, false, nullptr,
+                                               guard());
+                      });
+                      auditWrite(commandText);
+                      return n;
+                  });
 }
 
 QString AppSession::tableFor(const QString& provider, const QString& commandText,
@@ -344,7 +388,8 @@ QString AppSession::tableFor(const QString& provider, const QString& commandText
     return table;
 }
 
-void AppSession::checkDelta(const QString& table, const DeltaPacket& delta, QVector<ChangeLogShape>* shapes) const {
+void AppSession::checkDelta(const QString& table, const DeltaPacket& delta,
+                            QVector<ChangeLogShape>* shapes) const {
     // What a store of its own takes is judged whether or not the server asks for logins.
     if (object_.store) object_.store->checkWrite(rules_, table, delta);
     if (!server_.loginRequired()) return;
@@ -412,81 +457,111 @@ QByteArray saveDigest(const QVector<ApplyItem>& items) {
     return hash.result().toHex();
 }
 
+// A save named for the log: the tables (or procedures, providers) of its change logs.
+QString applyCall(const QVector<ApplyItem>& items) {
+    QStringList names;
+    for (const ApplyItem& item : items)
+        names << CallForLog(QString(), item.provider, item.commandText, item.delta.tableName).trimmed();
+    return QStringLiteral("applyUpdates ") + names.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QVector<ApplyResult> AppSession::applyUpdatesBatch(const QVector<ApplyItem>& items, const QString& applyId) {
-    QVector<DeltaTarget> targets;
-    QVector<ChangeLogShape> shapes;
-    for (const ApplyItem& item : items) {
-        targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta), &item.delta,
-                               item.maxErrors};
-        checkDelta(targets.last().table, item.delta, &shapes);
-    }
-    // Committed changes of protected tables are lines of the server's log.
-    const auto audited = [&](QVector<ApplyResult> results) {
-        for (int i = 0; i < results.size() && i < targets.size(); ++i)
-            if (results[i].committed && !protectedTableRight(targets[i].table).isEmpty())
-                auditLine(server_, rules_, peer_,
-                          QStringLiteral("修改 %1：%2 行")
-                              .arg(targets[i].table)
-                              .arg(targets[i].delta->changes.size()));
-        return results;
-    };
-    // The save rules of the tables written run in the save's transaction (a store of its own has none).
-    const auto applySaveRules = [&](Database& db, const QVector<ApplyResult>& results) {
-        if (object_.store) return;
-        const QString dealer = loggedInDealer();
-        std::function<void(const QString&, const DeltaPacket&)> visit = [&](const QString& table,
-                                                                           const DeltaPacket& delta) {
-            if (const SaveRule* rule = server_.procedures().saveRule(table)) (*rule)(db, dealer, delta);
-            for (const RowChange& ch : delta.changes)
-                for (const NestedDelta& nd : ch.details) {
-                    if (!nd.delta || nd.delta->changes.isEmpty()) continue;
-                    QString detail = nd.delta->tableName;
-                    if (detail.isEmpty() && nd.fieldIndex >= 0 && nd.fieldIndex < delta.fields.size())
-                        detail = delta.fields[nd.fieldIndex].name;
-                    visit(detail, *nd.delta);
-                }
-        };
-        for (int i = 0; i < targets.size() && i < results.size(); ++i)
-            if (results[i].errors.isEmpty()) visit(targets[i].table, *targets[i].delta);
-    };
-    if (applyId.isEmpty())
-        return audited(run([&](Database& db) {
-            judgeChangeLogs(db, shapes);
-            return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) { applySaveRules(db, results); });
-        }));
-    // The id is recorded in the save's own transaction: a repeat finds it even after a restart.
-    const QByteArray digest = saveDigest(items);
-    ApplyRegistry& applies = server_.applies();
-    return audited(applies.once(applyId, digest, cancelled_, [&] {
-        return run([&](Database& db) {
-            judgeChangeLogs(db, shapes);
-            applies.ensureTable(db, object_.store.get());
-            if (std::optional<QVector<ApplyResult>> prior = ApplyRegistry::recorded(db, applyId, digest))
-                return *prior;
-            return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {
-                applySaveRules(db, results);
-                ApplyRegistry::record(db, applyId, digest, results);
-            });
-        });
-    }));
+    return logged([&] { return applyCall(items); },
+                  [&] {
+                      QVector<DeltaTarget> targets;
+                      QVector<ChangeLogShape> shapes;
+                      for (const ApplyItem& item : items) {
+                          targets << DeltaTarget{tableFor(item.provider, item.commandText, item.delta),
+                                                 &item.delta, item.maxErrors};
+                          checkDelta(targets.last().table, item.delta, &shapes);
+                      }
+                      // Committed changes of protected tables are lines of the server's log; refused rows are
+                      // logged under tarvik.server.
+                      const auto audited = [&](QVector<ApplyResult> results) {
+                          for (int i = 0; i < results.size() && i < targets.size(); ++i) {
+                              if (results[i].committed && !protectedTableRight(targets[i].table).isEmpty())
+                                  auditLine(server_, rules_, peer_,
+                                            QStringLiteral("修改 %1：%2 行")
+                                                .arg(targets[i].table)
+                                                .arg(targets[i].delta->changes.size()));
+                              if (lcServer().isWarningEnabled())
+                                  for (const RowError& e : results[i].errors)
+                                      LogRefusedCall(who(),
+                                                     QStringLiteral("applyUpdates ") + targets[i].table,
+                                                     QStringLiteral("row refused: ") + e.message);
+                          }
+                          return results;
+                      };
+                      // The save rules of the tables written run in the save's transaction (a store of its
+                      // own has none).
+                      const auto applySaveRules = [&](Database& db, const QVector<ApplyResult>& results) {
+                          if (object_.store) return;
+                          const QString dealer = loggedInDealer();
+                          std::function<void(const QString&, const DeltaPacket&)> visit =
+                              [&](const QString& table, const DeltaPacket& delta) {
+                                  if (const SaveRule* rule = server_.procedures().saveRule(table))
+                                      (*rule)(db, dealer, delta);
+                                  for (const RowChange& ch : delta.changes)
+                                      for (const NestedDelta& nd : ch.details) {
+                                          if (!nd.delta || nd.delta->changes.isEmpty()) continue;
+                                          QString detail = nd.delta->tableName;
+                                          if (detail.isEmpty() && nd.fieldIndex >= 0 &&
+                                              nd.fieldIndex < delta.fields.size())
+                                              detail = delta.fields[nd.fieldIndex].name;
+                                          visit(detail, *nd.delta);
+                                      }
+                              };
+                          for (int i = 0; i < targets.size() && i < results.size(); ++i)
+                              if (results[i].errors.isEmpty()) visit(targets[i].table, *targets[i].delta);
+                      };
+                      if (applyId.isEmpty())
+                          return audited(run([&](Database& db) {
+                              judgeChangeLogs(db, shapes);
+                              return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {
+                                  applySaveRules(db, results);
+                              });
+                          }));
+                      // The id is recorded in the save's own transaction: a repeat finds it even after a
+                      // restart.
+                      const QByteArray digest = saveDigest(items);
+                      ApplyRegistry& applies = server_.applies();
+                      return audited(applies.once(applyId, digest, cancelled_, [&] {
+                          return run([&](Database& db) {
+                              judgeChangeLogs(db, shapes);
+                              applies.ensureTable(db, object_.store.get());
+                              if (std::optional<QVector<ApplyResult>> prior =
+                                      ApplyRegistry::recorded(db, applyId, digest))
+                                  return *prior;
+                              return applyDeltas(db, targets, [&](const QVector<ApplyResult>& results) {
+                                  applySaveRules(db, results);
+                                  ApplyRegistry::record(db, applyId, digest, results);
+                              });
+                          });
+                      }));
+                  });
 }
 
 QVariant AppSession::call(const QString& method, QVariantList& args) {
-    auto it = object_.methods.constFind(method.toLower());
-    if (it == object_.methods.constEnd())
-        throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
-    if (server_.loginRequired()) rules_.checkMethod(method);
-    // Methods run on the dealer database (the login reads its operators), statements a method runs
-    // under the dealer's rules.
-    return run(
-        [&](Database& db) {
-            MethodContext ctx{server_, db, object_.name, rules_, server_.loginRequired() ? &rules_ : nullptr,
-                              peer_};
-            return it.value()(ctx, args);
-        },
-        true, method.compare(QLatin1String("login"), Qt::CaseInsensitive) != 0);
+    return logged(
+        [&] { return QStringLiteral("call ") + method.left(64); },
+        [&] {
+            auto it = object_.methods.constFind(method.toLower());
+            if (it == object_.methods.constEnd())
+                throw ServerError(QStringLiteral("服务器对象 %1 没有方法 %2").arg(object_.name, method));
+            if (server_.loginRequired()) rules_.checkMethod(method);
+            // Methods run on the dealer database (the login reads its operators), statements a method runs
+            // under the dealer's rules.
+            return run(
+                [&](Database& db) {
+                    MethodContext ctx{
+                        server_, db, object_.name, rules_, server_.loginRequired() ? &rules_ : nullptr,
+                        peer_};
+                    return it.value()(ctx, args);
+                },
+                true, method.compare(QLatin1String("login"), Qt::CaseInsensitive) != 0);
+        });
 }
 
 } // namespace tarvik

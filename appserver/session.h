@@ -114,6 +114,10 @@ class AppSession : public ServerSession {
     void judgeChangeLogs(Database& db, const QVector<ChangeLogShape>& shapes);
     // A line in the server's log for a statement that wrote protected data.
     void auditWrite(const QString& what) const;
+    // Runs a call of the client; what it throws is logged under tarvik.server (serverlog.h) with the
+    // session's operator and the call (call() names it, asked only when the log is on), and goes on.
+    template <class Name, class F> auto logged(Name call, F f);
+    QString who() const; // the operator for the logs, "未登录" before the login
     // Before the login (on a server that asks for one) a client's statements run for at most
     // kTimeBeforeLoginMs and its lists hold at most kRowsBeforeLogin rows: the login form reads a few
     // small tables, and a list of rows of its own making (a cross join) would tie the server up.

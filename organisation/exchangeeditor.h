@@ -16,7 +16,7 @@ namespace tarvik {
 
 class DBDateEdit;
 
-// Not the platform save: a base without a save of its own; each editor built on it writes its own.
+// Not the platform save: a base without a save of its own; each editor built on it saves from its 上传.
 class ExchangeEditor : public DocumentForm {
     Q_OBJECT
   public:

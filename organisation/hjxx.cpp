@@ -167,6 +167,7 @@ void Thjxxgl::ConfirmReceipt() {
 
 Thjxx::Thjxx(QWidget* parent) : ExchangeEditor(dm->hjxxtmp_cds, "hjxx", "函件信息", parent) {
     setCloseQuestion(QStringLiteral("确实要放弃修改吗？ "));
+    SetUploadSave(*this, QStringLiteral("数据保存成功。           "));
     NewAction = addTool("新单", [this] { NewLetter(); });
     UploadAction = addTool("上传", [this] { Upload(); });
     addMoveTools(kLetterQuestion, kLetterQuestion);
@@ -286,11 +287,12 @@ bool Thjxx::sendAttachment(const QString& path, const QString& stamp) {
     return true;
 }
 
-// Not the platform save: the letter is numbered and "没有数据需要保存" told before the checks.
+// The platform's save, from 上传: every upload numbers the letter anew first (the number shown at
+// once), then "没有数据需要保存" and the checks; the attachment goes to the attachment server last,
+// before the row is written.
 void Thjxx::Upload() {
     ClientDataSet* ds = master();
     if (!editable_ || !OnRow(ds)) return;
-    const QString path = url_edt->text().trimmed();
     leaveBox();
     if (ds->State() == dsBrowse) ds->Edit();
     QString number;
@@ -299,42 +301,43 @@ void Thjxx::Upload() {
     PutText(ds, "sqdh", number);
     sqdh_lbl->setText(number);
     ds->Post();
-    if (ds->ChangeCount() == 0) {
-        MessageBox(QStringLiteral("没有数据需要保存。                    "), QStringLiteral("警告信息"),
-                   MsgIcon::Warning);
-        return;
-    }
+    save();
+}
+
+bool Thjxx::checkRules() {
+    ClientDataSet* ds = master();
     for (const char* f : {"jbr", "lb", "jsbm", "yjddrq", "fyfs"})
         if (RowText(ds, f).isEmpty()) {
             MessageBox(QStringLiteral("单据信息不完整，请修改。       "), QStringLiteral("出错信息"),
                        MsgIcon::Error);
-            return;
+            return false;
         }
     if (RowText(ds, "yjddrq") < ServerDateCompact) {
         MessageBox(QStringLiteral("预计到达日期输入不正确，请修改。       "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
         ddrq_edt->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Thjxx::beforeApply() {
     QString date, time;
     GetServerDate(&date, &time);
-    if (!path.isEmpty()) {
-        if (!QFileInfo(path).isFile()) {
-            MessageBox(QStringLiteral("找不到指定的附件，请检查路径！"), QStringLiteral("警告"),
-                       MsgIcon::Warning);
-            url_edt->setFocus();
-            return;
-        }
-        if (!sendAttachment(path, date + time)) return;
-        ds->Post();
-    }
-    if (!SaveSucceeds([&] { return ApplyChanges(*ds); },
-                      {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-                       MsgIcon::Error})) {
+    const QString path = url_edt->text().trimmed();
+    if (path.isEmpty()) return;
+    if (!QFileInfo(path).isFile()) {
+        MessageBox(QStringLiteral("找不到指定的附件，请检查路径！"), QStringLiteral("警告"),
+                   MsgIcon::Warning);
+        url_edt->setFocus();
+        stopSave();
         return;
     }
-    MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
-    ds->Close();
+    if (!sendAttachment(path, date + time)) stopSave();
+}
+
+void Thjxx::afterSave() {
+    master()->Close(); // the letters are read again by the list's next search
     ShowRow();
 }
 

@@ -54,6 +54,9 @@ class Thjxx : public ExchangeEditor {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override; // the attachment sent
+    void afterSave() override;
 
   private:
     bool sendAttachment(const QString& path, const QString& stamp);

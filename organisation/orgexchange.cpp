@@ -4,6 +4,7 @@
 #include "platform/data/errors.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/documentform.h"
 #include "platform/ui/failurewords.h"
 
 #include <QApplication>
@@ -128,6 +129,19 @@ bool SaveSucceeds(const std::function<bool()>& save, const SaveFailure& failed) 
     }
     MessageBox(failed.words, failed.caption, failed.icon);
     return false;
+}
+
+void SetUploadSave(DocumentForm& form, const QString& saved, bool drawsBeforeApply) {
+    form.setNothingToSaveWords({.text = QStringLiteral("没有数据需要保存。                    "),
+                                .caption = QStringLiteral("警告信息"),
+                                .icon = MsgIcon::Warning});
+    form.setSaveWords({.failed = QStringLiteral("数据保存出错，请修改。            "),
+                       .saved = saved,
+                       .caption = QStringLiteral("出错信息"),
+                       .failedIcon = MsgIcon::Error,
+                       .savedCaption = QStringLiteral("提示信息"),
+                       .failedBeforeApply = drawsBeforeApply});
+    form.setClosedBySave(false);
 }
 
 bool ReadRowsOrTell(ClientDataSet* ds, const QueryBuilder& q, QLabel* wait) {

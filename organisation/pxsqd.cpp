@@ -148,6 +148,7 @@ void Tpxsqdgl::DeleteApplication() {
 
 Tpxsqd::Tpxsqd(QWidget* parent) : ExchangeEditor(dm->pxsqdtmp_cds, "pxsqd", "培训申请报告", parent) {
     setCloseQuestion(kApplicationQuestion);
+    SetUploadSave(*this, QStringLiteral("数据保存成功。           "), true);
     NewAction = addTool("新单", [this] { NewApplication(); });
     UploadAction = addTool("上传", [this] { Upload(); });
     addMoveTools(kApplicationQuestion, kApplicationQuestion);
@@ -296,40 +297,36 @@ void Tpxsqd::PickStaff() {
     master()->Post();
 }
 
-// Not the platform save: "没有数据需要保存" told before the checks, one "单据信息不完整" for any missing
-// value.
+// The platform's save, from 上传: "没有数据需要保存" before the checks, one "单据信息不完整" for any
+// missing value, the dealer's next number drawn last; the editor stays open on the application.
 void Tpxsqd::Upload() {
-    ClientDataSet* ds = master();
     leaveBox();
-    if (!editable_ || !OnRow(ds)) return;
-    PostPending(ds);
-    if (ds->ChangeCount() == 0) {
-        MessageBox(QStringLiteral("没有数据需要保存。                    "), QStringLiteral("警告信息"),
-                   MsgIcon::Warning);
-        return;
-    }
+    if (!editable_ || !OnRow(master())) return;
+    save();
+}
+
+bool Tpxsqd::checkRules() {
     for (const char* f : {"xm", "xb", "csrq", "pxxm", "whcd", "zw", "yf"})
-        if (RowText(ds, f).isEmpty()) {
+        if (RowText(master(), f).isEmpty()) {
             MessageBox(QStringLiteral("单据信息不完整，请修改。       "), QStringLiteral("出错信息"),
                        MsgIcon::Error);
-            return;
+            return false;
         }
-    if (!SaveSucceeds(
-            [&] {
-                // The dealer's next number, reserved on the server for this application.
-                QString number;
-                QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
-                            {{QStringLiteral("fwzh"), DealerCode}});
-                ds->Edit();
-                ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
-                ds->Post();
-                return ApplyChanges(*ds);
-            },
-            {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-             MsgIcon::Error})) {
-        return;
-    }
-    MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
+    return true;
+}
+
+void Tpxsqd::beforeApply() {
+    // The dealer's next number, reserved on the server for this application.
+    ClientDataSet* ds = master();
+    QString number;
+    QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
+                {{QStringLiteral("fwzh"), DealerCode}});
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
+    ds->Post();
+}
+
+void Tpxsqd::afterSave() {
     ShowRow();
 }
 

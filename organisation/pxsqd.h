@@ -57,6 +57,9 @@ class Tpxsqd : public ExchangeEditor {
 
   protected:
     void firstShown() override;
+    bool checkRules() override;
+    void beforeApply() override; // the dealer's next number
+    void afterSave() override;
 
   private:
     void takeStaff(const QString& name, const QString& sex, const QString& birth, const QString& education,

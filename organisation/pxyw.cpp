@@ -133,6 +133,7 @@ Tpxyw::Tpxyw(QWidget* parent) : ExchangeEditor(dm->pxmltmp_cds, "pxyw", "培训�
     g_noticeForm = this;
     setModal(false);
     setCloseQuestion(QStringLiteral("确实要放弃修改吗？"));
+    SetUploadSave(*this, QStringLiteral("回执信息已成功上传。           "));
     DownloadAction = addTool("下载", [] { DownloadTrainingNotice(); });
     UploadAction = addTool("上传", [this] { Upload(); });
     addMoveTools(QStringLiteral("确实要放弃修改吗？？             "), QStringLiteral("确实要放弃修改吗？"));
@@ -299,38 +300,27 @@ void Tpxyw::Remove() {
     receipts->Delete();
 }
 
-// Not the platform save: "没有数据需要保存" told before the checks, the receipts' count grown by the server.
+// The platform's save, from 上传: "没有数据需要保存" before the checks. The notice's 实到人数 and 请假人数
+// grow on the server by the people this save adds (see the save rule of pxywnr), so that receipts
+// of two dealers uploaded at once both count.
 void Tpxyw::Upload() {
     leaveBox();
-    ClientDataSet* ds = master();
-    ClientDataSet* receipts = Receipts();
-    if (!editable_ || !receipts) return;
-    PostPending(receipts);
-    PostPending(ds);
-    if (ds->ChangeCount() == 0) {
-        MessageBox(QStringLiteral("没有数据需要保存。                    "), QStringLiteral("警告信息"),
-                   MsgIcon::Warning);
-        return;
-    }
-    if (RowText(ds, "tzbh").isEmpty()) {
+    if (!editable_ || !Receipts()) return;
+    save();
+}
+
+bool Tpxyw::checkRules() {
+    if (RowText(master(), "tzbh").isEmpty()) {
         MessageBox(QStringLiteral("单据信息不完整，请修改。       "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
-        return;
+        return false;
     }
-    if (receipts->IsEmpty()) {
+    if (Receipts()->IsEmpty()) {
         MessageBox(QStringLiteral("回执内容不能为空，请修改。       "), QStringLiteral("出错信息"),
                    MsgIcon::Error);
-        return;
+        return false;
     }
-    // The notice's 实到人数 and 请假人数 grow on the server by the people this save adds (see the
-    // save rule of pxywnr), so that receipts of two dealers uploaded at once both count.
-    if (!SaveSucceeds([&] { return ApplyChanges(*ds); },
-                      {QStringLiteral("数据保存出错，请修改。            "), QStringLiteral("出错信息"),
-                       MsgIcon::Error})) {
-        return;
-    }
-    MessageBox(QStringLiteral("回执信息已成功上传。           "), QStringLiteral("提示信息"),
-               MsgIcon::Information);
+    return true;
 }
 
 } // namespace tarvik

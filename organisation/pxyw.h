@@ -53,6 +53,9 @@ class Tpxyw : public ExchangeEditor {
     void Remove();
     void Upload();
 
+  protected:
+    bool checkRules() override;
+
   private:
     void takeStaff(ClientDataSet* receipts);
 };

@@ -244,6 +244,7 @@ Tzysqd::Tzysqd(QWidget* parent) : DocumentForm(dm->cds_zysqd, parent) {
     setWindowTitle(QStringLiteral("服务站人员离职、变更、 新增申请表"));
     setMaximumWidth(700);
     setCloseQuestionEnabled(false);
+    SetUploadSave(*this, QStringLiteral("数据保存成功。           "));
     QToolBar* bar = DialogToolBar(this);
     CloseAction = AddBarAction(this, bar, {.caption = QStringLiteral("关闭")}, [this] { reject(); });
     UploadAction = AddBarAction(this, bar, {.caption = QStringLiteral("上传")}, [this] { Upload(); });
@@ -427,22 +428,22 @@ bool Tzysqd::SimulateEnter() {
     return true;
 }
 
-// Not the platform save: "没有数据需要保存" is told before its checks, which hang on the kind.
+// The platform's save, from 上传: the application marked not reviewed, "没有数据需要保存" before the
+// checks, which hang on the kind.
 void Tzysqd::Upload() {
     if (!SimulateEnter()) return;
     if (!Writable) return;
     ClientDataSet* ds = master();
     if (OrgText(ds, "zt") != QLatin1String("1")) PutText(ds, "zt", QStringLiteral("1"));
-    PostPending(ds);
-    if (ds->ChangeCount() == 0) {
-        MessageBox(QStringLiteral("没有数据需要保存。                    "), kStaffWarn, MsgIcon::Warning);
-        return;
-    }
+    save();
+}
+
+bool Tzysqd::checkRules() {
     const QString k = kind();
     if (k.isEmpty()) {
         MessageBox(QStringLiteral("性质不能为空。       "), kStaffError, MsgIcon::Error);
         KindBox->setFocus();
-        return;
+        return false;
     }
     QStringList required{QStringLiteral("zw")};
     if (k == QStringLiteral("离职"))
@@ -455,13 +456,9 @@ void Tzysqd::Upload() {
     for (const QString& field : required)
         if (ControlText(control(field)).trimmed().isEmpty()) {
             MessageBox(QStringLiteral("单据信息不完整，请修改。       "), kStaffError, MsgIcon::Error);
-            return;
+            return false;
         }
-    if (!ApplyChanges(*ds)) {
-        MessageBox(QStringLiteral("数据保存出错，请修改。            "), kStaffError, MsgIcon::Error);
-        return;
-    }
-    MessageBox(QStringLiteral("数据保存成功。           "), QStringLiteral("提示信息"), MsgIcon::Information);
+    return true;
 }
 
 void Tzysqd::Move(bool forward) {

@@ -66,6 +66,7 @@ class Tzysqd : public DocumentForm {
 
   protected:
     void firstShown() override;
+    bool checkRules() override; // the kind, then the values it requires
 
   private:
     void showKindGroup();

@@ -159,6 +159,27 @@ TEST_F(StaffChanges, TheRequiredFieldsFollowTheKindAndANewApplicationIsUploaded)
         S("新增|1|20260220|管理员"));
 }
 
+// An application without changes is told so before its kind is checked.
+TEST_F(StaffChanges, NothingToUploadIsToldBeforeTheKindIsChecked) {
+    exec(QStringLiteral("insert into zysqd (fwzh, sqrq, sqsj, xz, zw, sgrmc, czymc, zt) values ('100001', "
+                        "'20261211', '090000', null, '站长', '孙立', '管理员', '1')"));
+    Tzysqdgl list;
+    ASSERT_TRUE(dm->cds_zysqd->Locate(QStringLiteral("sqrq"), QStringLiteral("20261211"), {}));
+    dialogs().expectModal(QStringLiteral("zysqd"), [this](QDialog& d) {
+        auto& form = static_cast<Tzysqd&>(d);
+        dialogs().expect(S("警告信息"), S("没有数据需要保存。                    "));
+        form.Upload();
+        typeInto(form, "sj", "13911112222");
+        dialogs().expect(S("出错信息"), S("性质不能为空。       "));
+        form.Upload();
+        EXPECT_EQ(form.focusWidget(), form.KindBox);
+        dialogs().expectAnswer(S("警告信息"), S("当前数据信息已被修改，确认放弃吗？             "), true);
+        d.reject();
+    });
+    list.OpenAction->run();
+    EXPECT_EQ(text(QStringLiteral("select coalesce(sj, '') from zysqd where sqrq = '20261211'")), QString());
+}
+
 TEST_F(StaffChanges, TypedDatesAreCheckedAsTheyAreLeft) {
     Tzysqdgl list;
     ASSERT_TRUE(dm->cds_zysqd->Locate(QStringLiteral("sqrq"), QStringLiteral("20261208"), {}));

@@ -202,6 +202,59 @@ TEST_P(TrainingOnEveryBackend, EveryUploadTakesTheDealersNextNumberReservedOnThe
     (void)taken;
 }
 
+// An application without changes is told so before its values are checked, and so is one just
+// uploaded: its second upload draws no number and writes nothing. The editor stays open.
+TEST_F(Training, NothingToUploadIsToldBeforeTheChecksAndAfterAnUpload) {
+    const QString nothing = S("没有数据需要保存。                    ");
+    exec(S("insert into pxsqd (fwzh, bh, rq, yf, xm, xb, csrq, whcd, zw, czydm, czymc, zt) values "
+           "('100001', 8, '20261217', '202612', '钱七', '男', '19900101', '本科', '销售顾问', '000001', "
+           "'管理员', '1')"));
+    Tpxsqdgl list;
+    list.show();
+    ASSERT_TRUE(moveTo(dm->pxsqdtmp_cds, "xm", S("钱七")));
+    edit(list.OpenAction, [&](Tpxsqd& e) {
+        ClientDataSet* ds = dm->pxsqdtmp_cds;
+        dialogs().expect(S("警告信息"), nothing);
+        e.UploadAction->run(); // unchanged, though its course is missing
+        PutText(ds, "memo", S("补报"));
+        dialogs().expect(S("出错信息"), S("单据信息不完整，请修改。       "));
+        e.UploadAction->run();
+        PutText(ds, "pxxm", S("销售顾问 业务接待管理"));
+        dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        e.UploadAction->run();
+        const QString number = OrgText(ds, "bh");
+        EXPECT_TRUE(e.isVisible()) << "the editor stays open";
+        dialogs().expect(S("警告信息"), nothing);
+        e.UploadAction->run();
+        EXPECT_EQ(OrgText(ds, "bh"), number) << "no number drawn for nothing";
+        EXPECT_EQ(application("bh", "钱七"), number);
+    });
+    EXPECT_EQ(application("memo", "钱七"), S("补报"));
+    EXPECT_EQ(count(S("select count(*) from pxsqd where fwzh = '100001' and xm = '钱七'")), 1);
+}
+
+// The dealer's next number cannot be reserved: told as a failed upload, nothing written; the next
+// upload reserves one and writes the application.
+TEST_P(TrainingOnEveryBackend, ANumberTheServerCannotReserveIsAFailedUpload) {
+    Tpxsqdgl list;
+    list.show();
+    ASSERT_TRUE(moveTo(dm->pxsqdtmp_cds, "xm", S("张伟")));
+    for (const char* event : {"insert", "update"})
+        InjectFailure(client().server(), GetParam(), event, "sys_docno");
+    edit(list.OpenAction, [&](Tpxsqd& e) {
+        PutText(dm->pxsqdtmp_cds, "memo", S("再次上传"));
+        dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
+        e.UploadAction->run();
+        EXPECT_EQ(application("memo", "张伟"), QString());
+        for (const char* event : {"insert", "update"})
+            LiftFailure(client().server(), GetParam(), event, "sys_docno");
+        dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        e.UploadAction->run();
+    });
+    EXPECT_EQ(application("memo", "张伟"), S("再次上传"));
+    EXPECT_EQ(application("bh", "张伟"), S("7"));
+}
+
 TARVIK_ON_EVERY_BACKEND(TrainingOnEveryBackend);
 
 TEST_F(TrainingNotices, TheDealersNoticesAndTheirDocument) {
@@ -329,6 +382,46 @@ TEST_P(TrainingNoticesOnEveryBackend, ReceiptsOfTwoDealersUploadedAtOnceBothCoun
     form->UploadAction->run();
     EXPECT_EQ(notice("sdrs", "P1"), S("14")) << "10, the other dealer's 3, this one's 2 where the placeholder was";
     EXPECT_EQ(notice("qjrs", "P1"), S("3"));
+    form->close();
+}
+
+// A receipt without changes is told so before the notice and the receipt are checked, and so is
+// one just uploaded: its second upload counts nobody again.
+TEST_F(TrainingNotices, NothingToUploadIsToldBeforeTheChecksAndAfterAnUpload) {
+    const QString nothing = S("没有数据需要保存。                    ");
+    exec(S(
+        "insert into pxywml (bh, tzbh, rq, tzbt, zt, sdrs, qjrs) values ('P5', null, '20261213', "
+        "'无编号的培训', '1', 0, 0); insert into pxywnr (bh, fwzh, xh, xm, hzzt) values ('P5', '100001', 1, "
+        "null, '0')"));
+    Tpxywgl list;
+    ASSERT_TRUE(moveTo(dm->pxmltmp_cds, "bh", S("P5")));
+    list.OpenAction->run();
+    Tpxyw* form = Tpxyw::Instance();
+    ASSERT_NE(form, nullptr);
+    dialogs().expect(S("警告信息"), nothing);
+    form->UploadAction->run(); // unchanged, though the notice has no number
+    pick("800001");
+    form->AddPerson->trigger();
+    dialogs().expect(S("出错信息"), S("单据信息不完整，请修改。       "));
+    form->UploadAction->run();
+    EXPECT_EQ(count(S("select count(*) from pxywnr where bh = 'P5' and xm = '张伟'")), 0);
+    form->discardEdits();
+    form->close();
+
+    ASSERT_TRUE(moveTo(dm->pxmltmp_cds, "bh", S("P1")));
+    list.OpenAction->run();
+    form = Tpxyw::Instance();
+    ASSERT_NE(form, nullptr);
+    pick("800001");
+    form->AddPerson->trigger();
+    dialogs().expect(S("提示信息"), S("回执信息已成功上传。           "));
+    form->UploadAction->run();
+    EXPECT_TRUE(form->isVisible()) << "the notice stays open";
+    const QString attending = notice("sdrs", "P1");
+    dialogs().expect(S("警告信息"), nothing);
+    form->UploadAction->run();
+    EXPECT_EQ(notice("sdrs", "P1"), attending);
+    EXPECT_EQ(count(S("select count(*) from pxywnr where bh = 'P1' and xm = '张伟'")), 1);
     form->close();
 }
 

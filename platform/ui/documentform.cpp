@@ -240,7 +240,8 @@ bool DocumentForm::save() {
             return;
         }
         if (!words_.saved.isEmpty())
-            MessageBox(words_.saved, words_.caption, MsgIcon::Information, {mbOk}, mbOk);
+            MessageBox(words_.saved, words_.savedCaption.isEmpty() ? words_.caption : words_.savedCaption,
+                       MsgIcon::Information, {mbOk}, mbOk);
         afterSave();
     });
     if (saved && closedBySave_) accept();
@@ -248,7 +249,11 @@ bool DocumentForm::save() {
 }
 
 bool DocumentForm::apply() {
-    beforeApply();
+    if (words_.failedBeforeApply) {
+        if (!stepTold([this] { beforeApply(); })) return false;
+    } else {
+        beforeApply();
+    }
     if (stopped_) return false;
     const QVector<ClientDataSet*> documents = this->documents();
     // A refused post stops the save before anything is sent, told as the dataset tells it.
@@ -258,20 +263,26 @@ bool DocumentForm::apply() {
     // Every dataset of the document in one server call and one transaction: a rejected row writes
     // nothing (the reconcile handlers have told the operator).
     int rejected = 0;
-    QString failed = words_.failed;
+    if (!stepTold([&] { rejected = ApplyUpdatesTogether(documents, 0); })) return false;
+    if (rejected == 0) return true;
+    if (!words_.failed.isEmpty()) MessageBox(words_.failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    return false;
+}
+
+bool DocumentForm::stepTold(const std::function<void()>& step) {
+    QString failed;
     try {
-        rejected = ApplyUpdatesTogether(documents, 0);
+        step();
+        return true;
     } catch (const ConnectionError&) {
         if (words_.failed.isEmpty()) throw;
         ReportError(std::current_exception()); // the error handler connects again
-        rejected = 1;
+        failed = words_.failed;
     } catch (const Error&) {
         if (words_.failed.isEmpty()) throw;
         failed = FailureWords(words_.failed); // the server's reason after the form's words
-        rejected = 1;
     }
-    if (rejected == 0) return true;
-    if (!failed.isEmpty()) MessageBox(failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    MessageBox(failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
     return false;
 }
 

@@ -99,14 +99,18 @@ class DocumentForm : public EntryForm {
     // What a save tells in the form's own words, under `caption`: `failed` (with `failedIcon`) when the
     // server refuses a row or the apply fails (then followed by the server's reason when it refused
     // the whole save and the refusal was not told where it was received, see FailureWords; a lost
-    // connection still goes to the error handler first, which connects again), `saved` after the
-    // write, before afterSave(). Empty: the reconcile handler tells a refusal, an error of the apply
-    // goes to the error handler, and a save closes without a word.
+    // connection still goes to the error handler first, which connects again), and so when an error
+    // breaks off beforeApply() if `failedBeforeApply` (a number the server draws for the document);
+    // `saved` after the write, before afterSave(), under `savedCaption` when one is given. Empty: the
+    // reconcile handler tells a refusal, an error of the apply goes to the error handler, and a save
+    // closes without a word.
     struct SaveWords {
         QString failed;
         QString saved;
         QString caption = QStringLiteral("提示");
         MsgIcon failedIcon = MsgIcon::Information;
+        QString savedCaption;
+        bool failedBeforeApply = false;
     };
     void setSaveWords(const SaveWords& words) { words_ = words; }
     // Whether a save closes the form (default); a form that stays open for the next change: false.
@@ -154,6 +158,9 @@ class DocumentForm : public EntryForm {
   private:
     // beforeApply(), post and apply: whether the server took the document (a refusal told).
     bool apply();
+    // Runs a step that talks to the server; an error of it is told in the failure words (the error
+    // handler first for a lost connection) and answers false; without failure words it goes on.
+    bool stepTold(const std::function<void()>& step);
     QVector<ClientDataSet*> documents() const; // the master first, then the others
     bool nothingToSave() const;                // no dataset of the document holds a change
     bool tellNothingToSave(bool afterPost);    // told when set for this place and nothing changed

@@ -7,6 +7,7 @@
 #include "platform/testing/ui/scripteddialogs.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/documentform.h"
+#include "platform/ui/errorboundary.h"
 #include "platform/ui/failurewords.h"
 #include "platform/ui/tests/uitestutil.h"
 
@@ -175,6 +176,45 @@ TEST(DocumentSave, NothingToSaveIsToldBeforeTheChecksOrAfterThePost) {
         EXPECT_FALSE(form.save());
         EXPECT_EQ(form.steps, (QStringList{"checks", "beforeApply"}));
         EXPECT_EQ(form.result(), 0) << "the form stays open";
+    }
+}
+
+// A number the server cannot draw in beforeApply() is a failed save in the form's words (with the
+// server's reason) when the form says so; otherwise the error goes to the error handler. Either way
+// nothing is sent and what beforeApply() did is undone.
+TEST(DocumentSave, AnErrorOfBeforeApplyIsAFailedSaveWhereTheFormSaysSo) {
+    class Drawing : public StepsForm {
+      public:
+        using StepsForm::StepsForm;
+        void beforeApply() override {
+            steps << QStringLiteral("beforeApply");
+            throw ServerError(QStringLiteral("本月的编号已用完。"));
+        }
+        void saveRefused() override { steps << QStringLiteral("saveRefused"); }
+    };
+    for (const bool told : {false, true}) {
+        SCOPED_TRACE(told ? "told as a failed save" : "left to the error handler");
+        ScriptedDialogs dialogs;
+        dialogs.setLenient(true);
+        QStringList handled;
+        const ErrorHandler previous = SetErrorHandler([&](const QString& message) { handled << message; });
+        auto ds = makePeople();
+        Drawing form(ds.get());
+        form.setSaveWords({.failed = QStringLiteral("保存失败！"),
+                           .caption = QStringLiteral("出错信息"),
+                           .failedIcon = MsgIcon::Error,
+                           .failedBeforeApply = told});
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("xm")).SetAsString(QStringLiteral("周九"));
+        EXPECT_FALSE(form.save());
+        SetErrorHandler(previous);
+        EXPECT_EQ(form.steps, (QStringList{"checks", "beforeApply", "saveRefused"}));
+        EXPECT_EQ(dialogs.texts(),
+                  told ? QStringList{QStringLiteral("保存失败！\n本月的编号已用完。")} : QStringList());
+        EXPECT_EQ(handled, told ? QStringList() : QStringList{QStringLiteral("本月的编号已用完。")});
+        if (told) EXPECT_EQ(dialogs.boxes().value(0).icon, MsgIcon::Error);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("xm")).AsString(), QStringLiteral("周九"))
+            << "the change stays for the next save";
     }
 }
 
