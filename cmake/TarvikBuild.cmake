@@ -43,11 +43,15 @@ endif()
 # of the project (a fresh CI clone on a developer's machine, another work tree) reuses the objects
 # of the first; the build folder's own paths are relative to the build folder. The folder is left
 # out of the hash, so that debug builds share objects too (their debug information then names the
-# folder of the clone that compiled them first).
+# folder of the clone that compiled them first). The precompiled headers (below) are compiled through
+# it as well, so that a second clone gets the first one's bytes back and every unit that uses them
+# is found again; ccache answers for a unit with a precompiled header only when told to overlook the
+# macros of its own and __DATE__/__TIME__ in it (which none of its headers use).
 find_program(CCACHE_PROGRAM ccache)
 option(TARVIK_CCACHE "Compile through ccache when it is installed" ON)
 if(CCACHE_PROGRAM AND TARVIK_CCACHE)
-  set(tarvik_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+  set(tarvik_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${tarvik_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${tarvik_launcher})
 endif()
@@ -178,6 +182,114 @@ function(tarvik_sanitize_all)
     get_target_property(imported ${t} IMPORTED)
     if(type STREQUAL "EXECUTABLE" AND NOT imported)
       target_sources(${t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizeroptions.cpp)
+    endif()
+  endforeach()
+endfunction()
+
+# Precompiled headers. Parsing the Qt, standard library and test framework headers is about half of
+# the compile of a batch; every target therefore compiles with one of three precompiled sets, each
+# built once (by the targets tarvik_pch_core, tarvik_pch_widgets and tarvik_pch_tests) and shared by
+# every target of its kind, by what the target links: "tests" (Qt Widgets and GoogleTest: the test
+# programs and their fixtures), "widgets" (Qt Widgets: the client, its forms and its programs),
+# "core" (Qt Core and Network: the server and the platform's lower layers). The sets hold headers
+# from outside the project only, so that the include rules (tools/includecycles.py) still see every
+# include of the project's own headers, and they are the same in every build type, so that a unit
+# needs the same includes in each; a unit still includes what it uses (TARVIK_PCH=OFF builds
+# without). Shared libraries and modules (one unit or two each) compile without.
+option(TARVIK_PCH "Compile with precompiled Qt, standard library and test framework headers" ON)
+set(TARVIK_PCH_CORE <algorithm> <atomic> <cmath> <cstring> <functional> <limits> <memory> <mutex>
+  <optional> <utility> <vector> <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile>
+  <QFileInfo> <QHash> <QJsonArray> <QJsonObject> <QList> <QMap> <QObject> <QRegularExpression> <QSet>
+  <QString> <QStringList> <QThread> <QTimer> <QUrl> <QVariant> <QVector>)
+set(TARVIK_PCH_WIDGETS ${TARVIK_PCH_CORE} <QAction> <QApplication> <QCheckBox> <QComboBox>
+  <QDateEdit> <QDialog> <QFormLayout> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView> <QImage>
+  <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QPlainTextEdit> <QPointer> <QPushButton> <QRadioButton>
+  <QSplitter> <QStackedWidget> <QTabBar> <QTabWidget> <QToolBar> <QToolButton> <QTreeWidget>
+  <QVBoxLayout> <QWidget>)
+set(TARVIK_PCH_TESTS ${TARVIK_PCH_WIDGETS} <QTemporaryDir> <gtest/gtest.h>)
+
+# The targets that `target` links, directly or through others, into `out`.
+function(tarvik_link_closure out target)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    set(libs "")
+    get_target_property(imported ${t} IMPORTED)
+    if(NOT imported)
+      get_target_property(own ${t} LINK_LIBRARIES)
+      if(own)
+        list(APPEND libs ${own})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND libs ${interface})
+    endif()
+    foreach(lib IN LISTS libs)
+      if(lib MATCHES "^\\$<LINK_ONLY:([^$<>]+)>$")
+        set(lib "${CMAKE_MATCH_1}")
+      endif()
+      if(NOT lib MATCHES "\\$<")
+        list(APPEND queue ${lib})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Gives every target defined under the given folders (after they have all been defined) its set.
+function(tarvik_precompile_all)
+  if(NOT TARVIK_PCH)
+    return()
+  endif()
+  set(empty "${CMAKE_BINARY_DIR}/pch/empty.cpp")
+  file(CONFIGURE OUTPUT "${empty}" CONTENT "// The precompiled headers are built beside this unit.\n")
+  add_library(tarvik_pch_core OBJECT ${empty})
+  target_link_libraries(tarvik_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(tarvik_pch_core PRIVATE ${TARVIK_PCH_CORE})
+  add_library(tarvik_pch_widgets OBJECT ${empty})
+  target_link_libraries(tarvik_pch_widgets PRIVATE Qt6::Widgets)
+  target_precompile_headers(tarvik_pch_widgets PRIVATE ${TARVIK_PCH_WIDGETS})
+  add_library(tarvik_pch_tests OBJECT ${empty})
+  target_link_libraries(tarvik_pch_tests PRIVATE Qt6::Widgets GTest::gtest)
+  target_precompile_headers(tarvik_pch_tests PRIVATE ${TARVIK_PCH_TESTS})
+  tarvik_targets_under(targets ${ARGN})
+  foreach(t IN LISTS targets)
+    if(t MATCHES "^tarvik_pch_")
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    tarvik_link_closure(linked ${t})
+    if("GTest::gtest" IN_LIST linked OR "GTest::GTest" IN_LIST linked)
+      target_precompile_headers(${t} REUSE_FROM tarvik_pch_tests)
+    elseif("Qt6::Widgets" IN_LIST linked)
+      target_precompile_headers(${t} REUSE_FROM tarvik_pch_widgets)
+    elseif("Qt6::Core" IN_LIST linked)
+      target_precompile_headers(${t} REUSE_FROM tarvik_pch_core)
+    else()
+      continue()
+    endif()
+    # The meta-object code of a program (a test program's few classes, mostly none) is compiled
+    # without: reading the precompiled headers costs more than its unit's own parse.
+    get_target_property(automoc ${t} AUTOMOC)
+    if(type STREQUAL "EXECUTABLE" AND automoc)
+      get_target_property(binary_dir ${t} BINARY_DIR)
+      set_source_files_properties("${binary_dir}/${t}_autogen/mocs_compilation.cpp" TARGET_DIRECTORY ${t}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()

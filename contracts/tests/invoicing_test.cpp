@@ -32,8 +32,8 @@ namespace {
 
 using tarvik::S;
 
-const char* const kDelivered = "2612000001"; // invoiced, archived vehicle LYLS5CA26TK000101
-const char* const kConfirmed = "2612000002"; // confirmed, advance received
+const char* const kInvoicedContract = "2612000001"; // invoiced, archived vehicle LYLS5CA26TK000101
+const char* const kConfirmedContract = "2612000002"; // confirmed, advance received
 
 class Invoicing : public ContractListTest {
   protected:
@@ -70,7 +70,7 @@ class Invoicing : public ContractListTest {
     }
     // The invoicing dialog as payment processing fills it for the confirmed contract.
     std::unique_ptr<Thtkpdf> filledDialog() {
-        openContract(kConfirmed);
+        openContract(kConfirmedContract);
         auto d = std::make_unique<Thtkpdf>();
         d->kpmc_edt->setText(S("郑先生"));
         // as payment processing fills it: the eight digits into the masked box
@@ -80,7 +80,7 @@ class Invoicing : public ContractListTest {
         QTest::keyClicks(d->Edit1, QStringLiteral("fp2612a"));
         return d;
     }
-    QString contract(const char* columns, const char* htbh = kConfirmed) {
+    QString contract(const char* columns, const char* htbh = kConfirmedContract) {
         return text(S("select ") + S(columns) + S(" from xsht where htbh = '") + S(htbh) + S("'"));
     }
     QTemporaryDir dir;
@@ -218,13 +218,13 @@ TEST_F(Invoicing, AMissingPictureOrAFailedTransferStopsTheInvoicing) {
 
 TEST_F(Invoicing, TheLateInvoiceReplacesThePlaceholderAndReachesTheArchive) {
     exec(QStringLiteral("update xsht set fph = '延迟开票', kprq = '' where htbh = '2612000001'"));
-    openContract(kDelivered);
+    openContract(kInvoicedContract);
     FormRequest request{.className = QStringLiteral("Thtyckpf"),
                         .properties = {{QStringLiteral("Amount"), QStringLiteral("141950")}}};
     dialogs().expectModal(QStringLiteral("htyckpf"), [&](QDialog& dialog) {
         auto& d = dynamic_cast<Thtyckpf&>(dialog);
         EXPECT_EQ(d.windowTitle(), S("延迟开票补开发票"));
-        EXPECT_EQ(d.htbh_edt->text().trimmed(), S(kDelivered));
+        EXPECT_EQ(d.htbh_edt->text().trimmed(), S(kInvoicedContract));
         EXPECT_TRUE(d.dph_edt->isReadOnly());
         EXPECT_EQ(d.Edit2->text(), QStringLiteral("141950"));
         d.Edit1->setText(QStringLiteral("FP88"));
@@ -237,7 +237,7 @@ TEST_F(Invoicing, TheLateInvoiceReplacesThePlaceholderAndReachesTheArchive) {
         d.sure_spbtn->run();
     });
     EXPECT_EQ(ShowFormModal(request), QDialog::Accepted);
-    EXPECT_EQ(contract("fph || '|' || kprq || '|' || cast(kpje as integer) || '|' || zt", kDelivered),
+    EXPECT_EQ(contract("fph || '|' || kprq || '|' || cast(kpje as integer) || '|' || zt", kInvoicedContract),
               S("FP88|20261216|141950|4"));
     EXPECT_EQ(text(QStringLiteral("select kpdj || '|' || kprq from khda where dph = 'LYLS5CA26TK000101'")),
               S("FP88|20261216"));
@@ -359,14 +359,14 @@ TEST_F(Invoicing, ReviewRewritesTheContractsInvoiceOnceAndKeepsTheAmount) {
     dialogs().expectInfo(S("信息审核成功。"));
     form->makeSureClick();
     EXPECT_EQ(contract("kprq || '|' || fplx || '|' || kpmc || '|' || fph || '|' || cast(kpje as integer)",
-                       kDelivered),
+                       kInvoicedContract),
               S("20261216|增值税|吴女士公司|FPX1|136800"));
     EXPECT_EQ(text(QStringLiteral("select zt || '|' || shr || '|' || shrq from fpxg")),
               S("2|管理员|20261217"));
     exec(QStringLiteral("update xsht set fph = 'OTHER' where htbh = '2612000001'"));
     dialogs().expectInfo(S("信息已审核，无需再次审核。"));
     form->makeSureClick();
-    EXPECT_EQ(contract("fph", kDelivered), QStringLiteral("OTHER"));
+    EXPECT_EQ(contract("fph", kInvoicedContract), QStringLiteral("OTHER"));
 }
 
 TEST_F(Invoicing, WalkingOffAnEditedRequestAsksFirst) {
