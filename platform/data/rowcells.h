@@ -10,7 +10,7 @@
 // buffer and a value object per field.
 //
 // value() gives back exactly the QVariant that was stored (its kind, a null string, ...); a UTF-8
-// text reads as QString::fromUtf8 of its bytes.
+// text reads as QString::fromUtf8 of its bytes, made once for a text the same thread reads again.
 //
 // Rows received from the server may also be kept as the bytes they came in (keep()), checked but
 // not yet decoded: they count at once, and each received part is decoded into its cells when one of
@@ -28,6 +28,7 @@
 #include <QVariant>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -293,6 +294,10 @@ class RowCells {
     static constexpr size_t kSlabBytes = 64 * 1024;
     static constexpr size_t kByteBlock = 64 * 1024;
     static constexpr size_t kBigText = 8 * 1024;
+    // The strings made from kept texts that a thread keeps (see utf8Text): 2^kSharedTextBits of
+    // them, each of at most kSharedTextBytes bytes of UTF-8.
+    static constexpr int kSharedTextBits = 8;
+    static constexpr qsizetype kSharedTextBytes = 256;
     quint32 mask() const { return (quint32(1) << shift_) - 1; }
 
     QVariant storedValue(quint32 row, int col) const {
@@ -317,10 +322,34 @@ class RowCells {
         case Other:
             return others_[qsizetype(bits)];
         case Utf8:
-            return QVariant(QString::fromUtf8(utf8Bytes(bits)));
+            return QVariant(utf8Text(bits));
         default:
             return QVariant();
         }
+    }
+
+    // A text kept as UTF-8 as a QString. The strings this thread made lately stay with it, found by
+    // where their bytes are kept and in which cells: a text read again (equal texts down a column
+    // share one kept copy, see RepeatedTexts, and a grid reads its shown rows on every paint) is
+    // handed out as the string made before, where each read made and freed one of its own. Kept
+    // bytes never change while their cells live, and no other cells ever take the same id(), so an
+    // entry found is that text; long texts are made afresh, so that a thread keeps little.
+    QString utf8Text(quint64 bits) const {
+        const QByteArrayView bytes = utf8Bytes(bits);
+        if (bytes.size() > kSharedTextBytes) return QString::fromUtf8(bytes);
+        struct Made {
+            quint64 cells = 0; // no cells have id 0
+            quint64 bits = 0;
+            QString text;
+        };
+        thread_local std::array<Made, size_t(1) << kSharedTextBits> made;
+        Made& m = made[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSharedTextBits))];
+        if (m.bits != bits || m.cells != id_) {
+            m.text = QString::fromUtf8(bytes);
+            m.bits = bits;
+            m.cells = id_;
+        }
+        return m.text;
     }
 
     // Rows kept as received (see keep()), decoded once.

@@ -9,6 +9,7 @@
 #include "testutil.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QThread>
 #include <atomic>
 #include <climits>
@@ -307,6 +308,55 @@ TEST(RowCells, ADecoderIntoOtherCellsKeepsItsTextsInThose) {
     first.reset();
     for (quint32 k = 0; k < quint32(rows.size()); ++k)
         EXPECT_EQ(second.row(k), rows[int(k)]) << k;
+}
+
+// A text read again is handed out as the string made the first time: equal texts down a column
+// (which share one kept copy) and a cell read twice come back as one string, not each decoded and
+// allocated anew; texts of cells made after others are gone (whose bytes may be kept where theirs
+// were) read as their own, on every thread.
+TEST(RowCells, ATextReadAgainIsHandedOutAsTheStringMadeBefore) {
+    const QVector<FieldDef> fields = {test::fd("s", FieldType::String, 20), test::fd("n", FieldType::String, 20)};
+    QVector<Row> rows;
+    for (int k = 0; k < 300; ++k)
+        rows.append(Row{S("展厅来店"), S("客户%1").arg(k)});
+    RowChunkDecoder decoder(fields);
+    RowCells cells(int(fields.size()));
+    decoder.decodeInto(encodeRowChunk(rows, 0, rows.size(), fields), rows.size(), cells);
+    // Every string read is held, so that none is made where one freed before was.
+    QList<QString> read;
+    QSet<const QChar*> strings;
+    for (quint32 k = 0; k < quint32(rows.size()); ++k) {
+        const QString same = cells.value(k, 0).toString(), own = cells.value(k, 1).toString();
+        ASSERT_EQ(same, S("展厅来店")) << k;
+        ASSERT_EQ(own, rows[int(k)][1].toString()) << k;
+        const QString again = cells.value(k, 1).toString();
+        EXPECT_EQ(again.constData(), own.constData()) << k;
+        strings.insert(same.constData());
+        read << same << own << again;
+    }
+    // A string made may give way to another text's now and then, never once a row.
+    EXPECT_LE(strings.size(), 8);
+    const auto freshCells = [&fields](int round) {
+        std::atomic<int> wrong{0};
+        for (int k = 0; k < 2000; ++k) {
+            const QString text = S("第%1轮%2").arg(round).arg(k);
+            RowChunkDecoder d(fields);
+            RowCells c(int(fields.size()));
+            d.decodeInto(encodeRowChunk({Row{text, text}}, 0, 1, fields), 1, c);
+            if (c.value(0, 0).toString() != text || c.value(0, 1).toString() != text) ++wrong;
+        }
+        return wrong.load();
+    };
+    EXPECT_EQ(freshCells(0), 0);
+    std::atomic<int> wrong{0};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 1; t <= 4; ++t)
+        threads.emplace_back(QThread::create([&wrong, &freshCells, t] { wrong += freshCells(t); }));
+    for (auto& t : threads)
+        t->start();
+    for (auto& t : threads)
+        t->wait();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(RowCells, AFaultyChunkIsRefusedAndKeepsOnlyWholeRows) {
