@@ -183,10 +183,12 @@ void expectNoReportHostOutlivesItsPreview() {
     // The previews go, then the hosts they freed on their way.
     for (int round = 0; round < 2; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    int hosts = 0;
+    QList<Treportf*> hosts;
     for (QWidget* w : QApplication::allWidgets())
-        if (qobject_cast<Treportf*>(w)) ++hosts;
-    if (hosts > 0) ADD_FAILURE() << hosts << " report host(s) outlived their preview";
+        if (auto* host = qobject_cast<Treportf*>(w)) hosts << host;
+    if (hosts.isEmpty()) return;
+    ADD_FAILURE() << hosts.size() << " report host(s) outlived their preview";
+    qDeleteAll(hosts); // the next test counts its own
 }
 
 } // namespace
