@@ -644,15 +644,16 @@ void Tkhdanrf::decorationClick() {
 }
 
 void Tkhdanrf::printClick() {
-    if (Treportf* host = NewReportHost(QStringLiteral("\\report\\khda.rmf"))) {
+    if (auto host = NewReportHost(QStringLiteral("\\report\\khda.rmf"))) {
         host->SetVariable(QStringLiteral("czymc"), OperatorName);
-        ShowReportPreview(host);
+        ShowReportPreview(std::move(host));
     }
 }
 
 void Tkhdanrf::giftClick() {
     if (!master()->Active() || master()->IsEmpty()) return;
-    if (Treportf* host = NewReportHost(QStringLiteral("\\report\\zszm_mevo.rmf"))) ShowReportPreview(host);
+    if (auto host = NewReportHost(QStringLiteral("\\report\\zszm_mevo.rmf")))
+        ShowReportPreview(std::move(host));
 }
 
 void Tkhdanrf::referralClick() {
@@ -667,9 +668,9 @@ void Tkhdanrf::referralClick() {
         ShowInfo(S("该转介绍费还未确认,不能打印."));
         return;
     }
-    if (Treportf* host = NewReportHost(QStringLiteral("\\report\\jsf_sqd.rmf"))) {
+    if (auto host = NewReportHost(QStringLiteral("\\report\\jsf_sqd.rmf"))) {
         host->SetVariable(QStringLiteral("dxjsfy"), MoneyToChinese(fee));
-        ShowReportPreview(host);
+        ShowReportPreview(std::move(host));
     }
 }
 

@@ -7,10 +7,11 @@ extern "C" {
 // Every finding ends the program with a failing status; a stack frame is checked after its function
 // returned, and a static object read before its initialiser ran is reported.
 //
-// Leaks are not looked for at exit (detect_leaks=0): the report hosts of the print routines live to
-// the end of the run on purpose (core/reporthost.h), and the memory Qt's libraries keep for the
-// process is reported with stacks cut short inside them (they are built without frame pointers), so
-// that they cannot be told from ours by a suppression. A leak hunt runs a program with
+// Leaks are not looked for at exit (detect_leaks=0): the memory Qt's libraries keep for the process
+// is reported with stacks cut short inside them (they are built without frame pointers), so that
+// they cannot be told from ours by a suppression. The report hosts of the print routines, which
+// once lived to the end of the run, go with their previews; the form tests check that none stays
+// (testing/loggedinclient.cpp). A leak hunt runs a program with
 // ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 (whole stacks, much slower).
 //
 // The sizes of new and delete are not compared (new_delete_type_mismatch=0): the web engine's own

@@ -195,8 +195,8 @@ void Thtjcf::sure_spbtnClick() {
 void Thtjcf::printExitPass(const QString& htbh) {
     const QString exitPass = QStringLiteral("\\report\\clcmz_dovra.rmf");
     if (!QFile::exists(Treportf::ReportFile(exitPass))) return;
-    auto* host = new Treportf;
-    auto* contract = new ClientDataSet(QStringLiteral("cds_exitpass"), host);
+    auto host = std::make_unique<Treportf>();
+    auto* contract = new ClientDataSet(QStringLiteral("cds_exitpass"), host.get());
     contract->SetRemoteServer(dm->cds_tmp->RemoteServer());
     contract->SetProviderName(dm->cds_tmp->ProviderName());
     OpenWith(*contract, HtSql("contract"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), htbh}});
@@ -204,7 +204,7 @@ void Thtjcf::printExitPass(const QString& htbh) {
     host->tzs_xsht->DataSet = contract;
     if (!host->LoadGridReport(exitPass)) return;
     host->RMGridReport1->SetVariable(QStringLiteral("dwmc"), DealerShortName);
-    host->ShowGridReport();
+    ShowGridReportPreview(std::move(host));
 }
 
 void Thtjcf::copyToAfterSales(const QString& date) {

@@ -482,7 +482,7 @@ void Thtkcxf::voucher() {
     }
     const double amount =
         receipt.FieldByName(expense ? QStringLiteral("zcje") : QStringLiteral("je")).AsFloat();
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(name)) return;
     host->SetVariable(QStringLiteral("rq"), ServerDate);
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
@@ -493,7 +493,7 @@ void Thtkcxf::voucher() {
     host->SetVariable(QStringLiteral("fklb"), field("fklb").remove(S("-预收")));
     host->SetVariable(QStringLiteral("je"), amountText(amount));
     host->SetVariable(QStringLiteral("dxck"), MoneyToChinese(amount));
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 namespace {
@@ -516,10 +516,10 @@ void printRecordVoucher(const RecordVoucher& v, bool found, double amount) {
         tell(S(v.unconfirmed));
         return;
     }
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QString::fromLatin1(v.report))) return;
     host->SetVariable(QString::fromLatin1(v.variable), MoneyToChinese(amount));
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace

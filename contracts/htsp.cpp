@@ -101,11 +101,11 @@ void Thtspf::markConfirmed() {
 void Thtspf::PrintForm(const QString& templateName, const char* variable, const char* amountField) {
     ClientDataSet* ds = master();
     if (!ds || !ds->Active()) return;
-    Treportf* host = NewReportHost(templateName);
+    auto host = NewReportHost(templateName);
     if (!host) return;
     host->SetVariable(QString::fromLatin1(variable),
                       MoneyToChinese(ds->FieldByName(QString::fromLatin1(amountField)).AsFloat()));
-    ShowReportPreview(host);
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

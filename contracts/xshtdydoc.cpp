@@ -133,17 +133,13 @@ bool WordDocument::saveAndShow(const QString& title) {
 
 ReportDocument::ReportDocument() = default;
 
-ReportDocument::~ReportDocument() {
-    delete host_;
-}
+ReportDocument::~ReportDocument() = default;
 
 bool ReportDocument::open(const QString& templateName, bool grid) {
-    delete host_;
-    host_ = new Treportf;
+    host_ = std::make_unique<Treportf>();
     grid_ = grid;
     if (grid ? host_->LoadGridReport(templateName) : host_->LoadReport(templateName)) return true;
-    delete host_;
-    host_ = nullptr;
+    host_.reset();
     return false;
 }
 
@@ -168,15 +164,7 @@ void ReportDocument::hideBand(const QString& name) {
 }
 
 QWidget* ReportDocument::show() {
-    if (!host_) return nullptr;
-    Treportf* host = host_;
-    host_ = nullptr;
-    QWidget* preview = grid_ ? host->ShowGridReport() : host->ShowReport();
-    if (preview)
-        QObject::connect(preview, &QObject::destroyed, host, &QObject::deleteLater);
-    else
-        host->deleteLater();
-    return preview;
+    return grid_ ? ShowGridReportPreview(std::move(host_)) : ShowReportPreview(std::move(host_));
 }
 
 } // namespace tarvik::printdoc

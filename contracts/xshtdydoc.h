@@ -82,7 +82,7 @@ class ReportDocument {
     // A new report host with the template ("\report\name.rmf") in its report component, or in its
     // grid report component; false (after the host's message) when it could not be read.
     bool open(const QString& templateName, bool grid = false);
-    Treportf* host() const { return host_; }
+    Treportf* host() const { return host_.get(); }
     void set(const QString& name, const QString& value);
     // The dealer variables: "jxsmc", "dwdz", "dwdh", "dwcz", "dwyb", "khh", "zh".
     void setDealerVariables();
@@ -92,7 +92,7 @@ class ReportDocument {
     QWidget* show();
 
   private:
-    Treportf* host_ = nullptr;
+    std::unique_ptr<Treportf> host_;
     bool grid_ = false;
 };
 

@@ -27,19 +27,6 @@ QString dashedDate(const QString& value) {
     return t.left(4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2);
 }
 
-// A host per preview: it lives as long as the preview that shows its report.
-Treportf* newHost() {
-    return new Treportf;
-}
-
-void showPreview(Treportf* host) {
-    QWidget* preview = host->ShowReport();
-    if (preview)
-        QObject::connect(preview, &QObject::destroyed, host, &QObject::deleteLater);
-    else
-        host->deleteLater();
-}
-
 QString settlementTemplate() {
     const QString& own = CurrentSiteProfile().settlementTemplate;
     return own.isEmpty() ? QStringLiteral("\\report\\skjsd.rmf") : own;
@@ -64,9 +51,9 @@ QString withoutLastComma(QString s) {
 }
 
 // A missing template prints nothing; an unreadable one has told the operator.
-bool loadTemplate(Treportf* host, const QString& name) {
+bool loadTemplate(Treportf& host, const QString& name) {
     if (!QFile::exists(Treportf::ReportFile(name))) return false;
-    return host->LoadReport(name);
+    return host.LoadReport(name);
 }
 
 } // namespace
@@ -74,7 +61,7 @@ bool loadTemplate(Treportf* host, const QString& name) {
 void Txskpf::printSettlement() {
     if (!contractHasRows()) return;
     ClientDataSet* c = dm->cds_xsht;
-    Treportf* host = newHost();
+    auto host = std::make_unique<Treportf>();
     if (CurrentSiteProfile().settlementListsDecorations) {
         const QString jxsh = ContractText("jxsh");
         const QString gifts = withoutLastComma(decorationNames(jxsh, htbh(), S("赠送")));
@@ -82,10 +69,7 @@ void Txskpf::printSettlement() {
         if (!gifts.isEmpty()) host->SetVariable(QStringLiteral("zsjp"), gifts);
         if (!bought.isEmpty()) host->SetVariable(QStringLiteral("gmjp"), bought);
     }
-    if (!loadTemplate(host, settlementTemplate())) {
-        delete host;
-        return;
-    }
+    if (!loadTemplate(*host, settlementTemplate())) return;
     host->SetVariable(QStringLiteral("rq"), ServerDate);
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
     host->SetVariable(QStringLiteral("dxyfk"), MoneyToChinese(AmountOf(c, "yfk")));
@@ -94,7 +78,7 @@ void Txskpf::printSettlement() {
     host->SetVariable(QStringLiteral("kprq"), dashedDate(ContractText("kprq")));
     host->SetVariable(QStringLiteral("jcrq"), dashedDate(ContractText("jcrq")));
     host->SetVariable(QStringLiteral("jsrq"), dashedDate(ContractText("jssj")));
-    showPreview(host);
+    ShowReportPreview(std::move(host));
 }
 
 void Txskpf::printVouchers() {
@@ -143,30 +127,26 @@ void Txskpf::printVouchers() {
         }
         if (!decoration.isEmpty() && fklb == S("装潢费-预收"))
             carried[QStringLiteral("zhcl")] = S("装潢材料：") + withoutLastComma(decoration);
-        Treportf* host = newHost();
+        auto host = std::make_unique<Treportf>();
         host->cds_skpz->DataSet = dm->cds_xsht;
-        if (templateName.isEmpty() || !loadTemplate(host, templateName)) {
+        if (templateName.isEmpty() || !loadTemplate(*host, templateName)) {
             // No template: the preview shows an empty report, as a missing template prints nothing.
-            delete host;
             continue;
         }
         for (auto it = carried.cbegin(); it != carried.cend(); ++it)
             host->SetVariable(it.key(), it.value());
-        showPreview(host);
+        ShowReportPreview(std::move(host));
     }
 }
 
 void Txskpf::printExitSlip() {
     if (!contractHasRows()) return;
-    Treportf* host = newHost();
-    if (!loadTemplate(host, QStringLiteral("\\report\\ckd.rmf"))) {
-        delete host;
-        return;
-    }
+    auto host = std::make_unique<Treportf>();
+    if (!loadTemplate(*host, QStringLiteral("\\report\\ckd.rmf"))) return;
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
     const QString jcrq = dashedDate(ContractText("jcrq"));
     host->SetVariable(QStringLiteral("jcrq"), jcrq.isEmpty() ? ServerDate : jcrq);
-    showPreview(host);
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

@@ -133,20 +133,34 @@ QWidget* Treportf::ShowGridReport() {
     return RMGridReport1->ShowReport();
 }
 
-Treportf* NewReportHost(const QString& templateName) {
+std::unique_ptr<Treportf> NewReportHost(const QString& templateName) {
     if (!QFile::exists(Treportf::ReportFile(templateName))) return nullptr;
-    auto* host = new Treportf;
-    if (host->LoadReport(templateName)) return host;
-    delete host;
-    return nullptr;
+    auto host = std::make_unique<Treportf>();
+    if (!host->LoadReport(templateName)) return nullptr;
+    return host;
 }
 
-void ShowReportPreview(Treportf* host) {
-    QWidget* preview = host->ShowReport();
-    if (preview)
-        QObject::connect(preview, &QObject::destroyed, host, &QObject::deleteLater);
-    else
-        host->deleteLater();
+namespace {
+
+QWidget* showOwnedPreview(std::unique_ptr<Treportf> host, QWidget* (Treportf::*show)()) {
+    if (!host) return nullptr;
+    QWidget* preview = (host.get()->*show)();
+    if (preview) {
+        // Freed later, not from inside the preview's destruction, which may still be using its report.
+        Treportf* owned = host.release();
+        QObject::connect(preview, &QObject::destroyed, owned, &QObject::deleteLater);
+    }
+    return preview;
+}
+
+} // namespace
+
+QWidget* ShowReportPreview(std::unique_ptr<Treportf> host) {
+    return showOwnedPreview(std::move(host), &Treportf::ShowReport);
+}
+
+QWidget* ShowGridReportPreview(std::unique_ptr<Treportf> host) {
+    return showOwnedPreview(std::move(host), &Treportf::ShowGridReport);
 }
 
 } // namespace tarvik

@@ -4,13 +4,17 @@
 // grid-report component and the named data links through which templates read the datasets of
 // the data modules. Every print routine creates a fresh host, loads a template from the folder
 // "report" beside the program, points links at its own datasets where needed, sets variables and
-// shows the preview. The print routines never free a host: it lives until the program ends.
+// shows the preview. A print routine holds its host in a std::unique_ptr and hands it to the preview
+// (ShowReportPreview): the host lives as long as the preview that reads its report, and a routine that
+// stops before showing one frees it on the way out.
 // Named objects of the template are filled through RMReport1->FindObject(name)->text.
 
 #include "platform/report/gridreport.h"
 #include "platform/report/report.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace tarvik {
 
@@ -61,8 +65,10 @@ class Treportf : public QWidget {
 
 // A template of the folder "report" loaded into a new host: null when the file is missing (a
 // missing template prints nothing) or could not be read (the operator was told).
-Treportf* NewReportHost(const QString& templateName);
-// Shows the host's report preview; the host lives as long as the preview (freed at once without one).
-void ShowReportPreview(Treportf* host);
+std::unique_ptr<Treportf> NewReportHost(const QString& templateName);
+// Shows the preview of the host's report component (or of its grid report component) and hands the
+// host to it: the host is freed with the preview, at once when there is none. Answers the preview.
+QWidget* ShowReportPreview(std::unique_ptr<Treportf> host);
+QWidget* ShowGridReportPreview(std::unique_ptr<Treportf> host);
 
 } // namespace tarvik

@@ -72,7 +72,7 @@ void dropLinesWithoutQuantity(ClientDataSet& lines) {
 
 void printLines(const char* shownBand, const char* hiddenBand) {
     ClientDataSet* xsht = dm->cds_xsht;
-    Treportf* host = NewReportHost(QStringLiteral("xszs.rmf"));
+    auto host = NewReportHost(QStringLiteral("xszs.rmf"));
     if (!host) return;
     host->cds_xszs->DataSet = dm->cds_xszs;
     host->cds_shxm->DataSet = dm->cds_shxm;
@@ -86,7 +86,7 @@ void printLines(const char* shownBand, const char* hiddenBand) {
     host->SetVariable(QStringLiteral("xh"), text("xh"));
     host->SetVariable(QStringLiteral("clys"), text("clys"));
     host->SetVariable(QStringLiteral("jxsjc"), DealerShortName);
-    ShowReportPreview(host);
+    ShowReportPreview(std::move(host));
 }
 
 // A named action of a form's tool bar.

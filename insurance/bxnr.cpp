@@ -518,10 +518,10 @@ void Tbxnrf::rebateClick() {
         Say(S("该保险返利还未确认,不能打印."));
         return;
     }
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("bxzcd_sqd.rmf"))) return;
     host->SetVariable(QStringLiteral("dxzcje"), MoneyToChinese(number(ds, "bxfh")));
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 void Tbxnrf::chooseContract() {

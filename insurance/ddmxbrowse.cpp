@@ -106,13 +106,13 @@ void Tddmx_browse_f::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void Tddmx_browse_f::preview(const QString& templateName) {
-    Treportf* host = NewReportHost(templateName);
+    auto host = NewReportHost(templateName);
     if (!host) return;
     host->RMReport1->SetDataSet(QStringLiteral("dd"), dd_cds);
     host->RMReport1->SetDataSet(QStringLiteral("ddmx"), ddmx_cds);
     host->SetVariable(QStringLiteral("RKRQ"), reportDate(PolicyText(ddmx_cds, "RKRQ")));
     host->SetVariable(QStringLiteral("RQ"), reportDate(PolicyText(dd_cds, "RQ")));
-    ShowReportPreview(host);
+    ShowReportPreview(std::move(host));
 }
 
 void Tddmx_browse_f::purchaseNoteClick() {

@@ -189,7 +189,7 @@ void Tdbmlf::print() {
     OpenWith(*dm2->cds_dbml, FollowSql("transfer_by_number"), {{QStringLiteral("zyh"), zyh}});
     LoadDetailRows(dm2->cds_dbnr, FollowSql("transfer_lines"), {{QStringLiteral("zyh"), zyh}});
     OpenWith(*dm->cds_dwgk, FollowSql("dealer_profile"), {{QStringLiteral("jxsh"), DealerCode}});
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("\\report\\dbckd.rmf"))) return;
     ClientDataSet* dealer = dm->cds_dwgk;
     host->SetVariable(QStringLiteral("dxck"), MoneyToChinese(0));
@@ -200,7 +200,7 @@ void Tdbmlf::print() {
     host->SetVariable(QStringLiteral("dwyb"), PlanText(dealer, "yb"));
     host->SetVariable(QStringLiteral("khh"), PlanText(dealer, "khyh"));
     host->SetVariable(QStringLiteral("zh"), PlanText(dealer, "zh"));
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

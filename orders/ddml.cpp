@@ -473,12 +473,12 @@ void Tddmlf::printDispatch() {
         ClientDataSet* ds;
         ~Unfilter() { ds->SetFiltered(false); }
     } unfilter{ds};
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("\\report\\ddtj.rmf"))) return;
     host->DB_ddtj->DataSet = ds;
     host->SetVariable(QStringLiteral("rq"), ServerToday().toString(QStringLiteral("yyyy'年'MM'月'dd'日'")));
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 void Tddmlf::exportDispatch() {

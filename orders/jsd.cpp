@@ -162,7 +162,7 @@ void Tjsdf::printStatement() {
     }
     lastAccount_ = SettlementAccountText(fees);
 
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("\\report\\Xstzd_KV.rmf"))) return;
     host->DB_jsdcl->DataSet = &lines_->ds();
     host->DB_ddml->DataSet = order;
@@ -172,7 +172,7 @@ void Tjsdf::printStatement() {
     host->SetVariable(QStringLiteral("jxsdh"), dealer.text(QStringLiteral("lxrdh")));
     host->SetVariable(QStringLiteral("memo"), lastAccount_);
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

@@ -63,28 +63,25 @@ void PrintPlanForm(PlanListForm& list, PlanPrint kind) {
         break;
     }
     OpenWith(*dm->cds_dwgk, ProgrammeSql("dealer_row"), {{QStringLiteral("jxsh"), DealerCode}});
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     const QString prefix = QString::fromLatin1(f.prefix);
     if (f.ownPlanSet) {
         // The roadshow and remote lists print through their own report component.
-        addLink(host, prefix + QStringLiteral("ml"), plans);
+        addLink(host.get(), prefix + QStringLiteral("ml"), plans);
         QStringList labels;
         if (f.kind == PlanKind::Remote)
             for (const char* l : kRemoteItemLabels)
                 labels << QString::fromUtf8(l);
-        addLink(host, prefix + QStringLiteral("nr"), f.kind == PlanKind::Remote ? list.itemSet() : list.linesSet(),
-                labels);
-        addLink(host, QStringLiteral("jxsk"), dm->cds_dwgk);
+        addLink(host.get(), prefix + QStringLiteral("nr"),
+                f.kind == PlanKind::Remote ? list.itemSet() : list.linesSet(), labels);
+        addLink(host.get(), QStringLiteral("jxsk"), dm->cds_dwgk);
     }
-    if (!host->LoadReport(QString::fromLatin1(name))) {
-        delete host;
-        return;
-    }
+    if (!host->LoadReport(QString::fromLatin1(name))) return;
     host->SetVariable(QStringLiteral("rq"), printedDate());
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
     if (kind == PlanPrint::Approval && f.ownPlanSet)
         host->SetVariable(QStringLiteral("swdb"), plans->FieldByName(QStringLiteral("swdb")).AsString().trimmed());
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

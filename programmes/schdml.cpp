@@ -322,18 +322,15 @@ void Tschdmlf::print() {
     PrivateQuery dealer;
     dealer.open(ProgrammeSql("dealer_row"), {{QStringLiteral("jxsh"), DealerCode}});
     const QString shortName = dealer->FieldByName(QStringLiteral("jxsjc")).AsString().trimmed();
-    auto* host = new Treportf;
-    auto* link = new report::DataLink(QStringLiteral("DB_schdml"), host);
+    auto host = std::make_unique<Treportf>();
+    auto* link = new report::DataLink(QStringLiteral("DB_schdml"), host.get());
     link->Alias = QStringLiteral("DB_schdml");
     link->DataSet = cds_schdml;
     link->FieldLabels = printedLabels();
     host->RMReport1->AddDataLink(link);
-    if (!host->LoadReport(QStringLiteral("\\report\\schdchs_qmvd1.rmf"))) {
-        delete host;
-        return;
-    }
+    if (!host->LoadReport(QStringLiteral("\\report\\schdchs_qmvd1.rmf"))) return;
     host->SetVariable(QStringLiteral("jxsjc"), shortName);
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 } // namespace tarvik

@@ -320,7 +320,7 @@ void Tpdijc_F::print_btnClick() {
         MessageBox(S("请选择一种检查类别！"), S("警告"), MsgIcon::Warning);
         return;
     }
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(first ? QStringLiteral("pdijc_clqd2.rmf") : QStringLiteral("pdijc_clqd.rmf"))) return;
     host->RMReport1->SetDataSet(first ? QStringLiteral("ds_clxxcx") : QStringLiteral("ds_jccx"), &ds);
     const QDate day = QDate::fromString(ServerDate, QStringLiteral("yyyy-MM-dd"));
@@ -334,7 +334,7 @@ void Tpdijc_F::print_btnClick() {
         ds.SetFilter(QStringLiteral("jclb = '%1'").arg(k));
         ds.SetFiltered(true);
     }
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
     if (!first) ds.SetFiltered(false);
 }
 

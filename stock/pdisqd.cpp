@@ -153,7 +153,7 @@ void Tpdisqd_f::addMatching(const QString& text) {
 }
 
 void Tpdisqd_f::print() {
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("report\\pdisqd.rmf"))) return;
     const std::pair<const char*, QString> vars[] = {
         {"month", month_edt->text().trimmed()},     {"day", day_edt->text().trimmed()},
@@ -162,7 +162,7 @@ void Tpdisqd_f::print() {
         {"memo", memo_edt->toPlainText().trimmed()}};
     for (const auto& [name, value] : vars)
         host->SetVariable(QLatin1String(name), value);
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 void Tpdisqd_f::done(int result) {

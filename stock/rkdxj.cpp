@@ -588,12 +588,12 @@ void Trkdxjf::printNote(const QString& templateName) {
     // Every column of the lines: the templates print prices and papers besides the PDI fields.
     OpenWith(*dm->cds_pdi, ReceivingSql("rk_note_lines"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zyh"), zyh}});
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(templateName)) return;
     host->SetVariable(QStringLiteral("sl"), QString::number(cds_rknr->RecordCount()));
     const QWidget* jhy = control(QStringLiteral("jhy"));
     host->SetVariable(QStringLiteral("jcr"), jhy ? ControlText(jhy).trimmed() : QString());
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 // Not the platform save: a question between its checks, and the list searched again after a failed write too.

@@ -184,7 +184,7 @@ bool DeleteReceivingNote(const QString& zyh) {
 }
 
 void PrintReceivingNote(ClientDataSet* header, ClientDataSet* lines) {
-    auto* host = new Treportf;
+    auto host = std::make_unique<Treportf>();
     if (!host->LoadReport(QStringLiteral("\\report\\rkd.rmf"))) return;
     host->RMDBDataSet1->DataSet = header;
     host->RMDBDataSet1->Alias = QStringLiteral("rkml");
@@ -192,7 +192,7 @@ void PrintReceivingNote(ClientDataSet* header, ClientDataSet* lines) {
     host->RMDBDataSet2->Alias = QStringLiteral("rknr");
     host->SetVariable(QStringLiteral("rq"), ServerToday().toString(S("yyyy'年'MM'月'dd'日'")));
     host->SetVariable(QStringLiteral("czymc"), OperatorName);
-    host->ShowReport();
+    ShowReportPreview(std::move(host));
 }
 
 std::optional<ScanRecord> ParseScan(const QString& text) {

@@ -4,11 +4,13 @@
 #include "core/formrules.h"
 #include "core/login.h"
 #include "core/pub.h"
+#include "core/reporthost.h"
 #include "core/sessionlogin.h"
 #include "core/splash.h"
 #include "core/update.h"
 #include "platform/win/system.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -171,7 +173,28 @@ void LoggedInTest::SetUp() {
     ASSERT_TRUE(client_->loggedIn());
 }
 
+namespace {
+
+// The print routines hand their report host to the preview they show: once every preview a test left
+// open is closed, no host may remain (a host that outlives its preview is never freed).
+void expectNoReportHostOutlivesItsPreview() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("tarvik::report::ReportPreview")) w->close();
+    // The previews go, then the hosts they freed on their way.
+    for (int round = 0; round < 2; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QList<Treportf*> hosts;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* host = qobject_cast<Treportf*>(w)) hosts << host;
+    if (hosts.isEmpty()) return;
+    ADD_FAILURE() << hosts.size() << " report host(s) outlived their preview";
+    qDeleteAll(hosts); // the next test counts its own
+}
+
+} // namespace
+
 void LoggedInTest::TearDown() {
+    if (client_) expectNoReportHostOutlivesItsPreview();
     client_.reset();
 }
 

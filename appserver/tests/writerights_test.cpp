@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace tarvik;
 
@@ -107,7 +108,22 @@ class WriteRightsTest : public ::testing::TestWithParam<TestBackend> {
     }
     int count(const char* sql) { return ts.scalar(S(sql)).toInt(); }
 
+    // The operator of allBut for a set of rights left out, made and logged in once per set: the check
+    // over every declaration meets the same sets again and again, and an operator and a login per
+    // write made its time depend on the machine's speed. Fewer sessions stay open than the server
+    // lets one address hold.
+    SocketConnection& holdingAllBut(QStringList without) {
+        without.sort();
+        const QString key = without.join(u' ');
+        if (auto it = holdingAllBut_.find(key); it != holdingAllBut_.end()) return *it->second;
+        if (holdingAllBut_.size() >= 200) holdingAllBut_.clear();
+        return *holdingAllBut_.emplace(key, allBut(without)).first->second;
+    }
+
     TestServer ts;
+
+  private:
+    std::map<QString, std::unique_ptr<SocketConnection>> holdingAllBut_; // goes before the server
 };
 TARVIK_ON_EVERY_BACKEND(WriteRightsTest);
 
@@ -310,6 +326,7 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
     const WriteRights& declared = WriteRights::declared();
     ASSERT_FALSE(declared.entries().isEmpty());
     QSet<QString> seen;
+    std::unique_ptr<SocketConnection> a; // the administrator, logged in once
     for (const WriteRights::Entry& e : declared.entries()) {
         const QString key = QStringLiteral("%1 %2.%3").arg(int(e.write)).arg(e.table, e.column);
         if (seen.contains(key)) continue;
@@ -318,7 +335,7 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         const WriteRights::Permit permit = declared.permit(e.write, e.table, e.column);
         if (!permit.declared()) {
             // "none": refused to the administrator too, naming the write (an update, its column).
-            auto a = admin();
+            if (!a) a = admin();
             const QString column = e.write != WriteRights::Update ? e.column
                                    : e.column.isEmpty()           ? ts.db().columns(e.table).value(0).name
                                                                   : e.column;
@@ -366,18 +383,16 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         // verdict kept for one must not answer for the other.
         QStringList allButFirst = rights;
         allButFirst.removeFirst();
-        auto first = allBut(allButFirst);
-        EXPECT_FALSE(run(*first, sql).startsWith(kRefused));
-        auto without = allBut(rights);
-        const QString why = run(*without, sql);
+        EXPECT_FALSE(run(holdingAllBut(allButFirst), sql).startsWith(kRefused));
+        SocketConnection& without = holdingAllBut(rights);
+        const QString why = run(without, sql);
         EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
         EXPECT_EQ(why, declared.refusal(rights));
-        if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(*without, sql), why);
+        if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(without, sql), why);
         for (const QString& r : rights) {
             QStringList others = rights;
             others.removeAll(r);
-            auto with = allBut(others);
-            const QString answer = run(*with, sql);
+            const QString answer = run(holdingAllBut(others), sql);
             // A procedure called without its arguments may refuse them; never for the right.
             EXPECT_FALSE(answer.startsWith(kRefused)) << r.toStdString() << " " << answer.toStdString();
         }

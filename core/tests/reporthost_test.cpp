@@ -5,7 +5,10 @@
 #include "platform/report/tests/reportfixture.h"
 #include "buildpaths.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace tarvik::testing {
@@ -147,6 +150,49 @@ TEST_F(ReportHostTest, TheGridReportPrintsAGridInsideTheShippedPageFrame) {
 
 namespace tarvik::testing {
 namespace {
+
+// A print routine hands its host to the preview: the host stays while the preview is open (the
+// preview lays pages out from the host's report) and goes with it, for the report and the grid
+// report alike; a host whose template cannot be read goes at once.
+TEST_F(ReportHostTest, TheHostIsFreedWithItsPreviewAndNotLeftToTheEndOfTheProgram) {
+    report::ReportTemplate t;
+    t.bands = {
+        MakeBand("ReportTitle1", report::BandType::ReportTitle, 20, {Memo("Title", 0, 0, 150, 8, "凭证")})};
+    writeTemplate("skpz.rmf", t);
+    auto freeDeferred = [] {
+        for (int round = 0; round < 2; ++round)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    struct Case {
+        const char* component;
+        bool (Treportf::*load)(const QString&);
+        QWidget* (*show)(std::unique_ptr<Treportf>);
+    };
+    const Case cases[] = {{"report", &Treportf::LoadReport, &ShowReportPreview},
+                          {"grid report", &Treportf::LoadGridReport, &ShowGridReportPreview}};
+    for (const Case& c : cases) {
+        auto host = std::make_unique<Treportf>();
+        ASSERT_TRUE((host.get()->*c.load)("skpz.rmf")) << c.component;
+        QPointer<Treportf> watched = host.get();
+        QPointer<QWidget> preview = c.show(std::move(host));
+        ASSERT_TRUE(preview) << c.component;
+        freeDeferred();
+        EXPECT_TRUE(watched) << c.component << ": the host went while its preview was open";
+        preview->close();
+        freeDeferred();
+        EXPECT_FALSE(preview) << c.component;
+        EXPECT_FALSE(watched) << c.component << ": the host outlived its preview";
+    }
+    EXPECT_EQ(NewReportHost("gone.rmf"), nullptr);
+    QFile broken(binDir() + "/report/broken.rmf");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a template");
+    broken.close();
+    dialogs_.setLenient(true);
+    EXPECT_EQ(NewReportHost("broken.rmf"), nullptr);
+    for (QWidget* w : QApplication::allWidgets())
+        EXPECT_EQ(qobject_cast<Treportf*>(w), nullptr) << "a host whose template could not be read stayed";
+}
 
 TEST_F(ReportHostTest, NamedObjectsAreFilledByTheCode) {
     report::ReportTemplate t;
