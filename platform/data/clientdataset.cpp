@@ -26,7 +26,7 @@ void Field::SetVisible(bool on) {
 
 QVariant Field::Value() const {
     if (index_ < 0) return QVariant();
-    return ds_->d->read(*this, ds_->d->currentRef());
+    return ds_->d->readCurrent(*this);
 }
 
 bool Field::IsNull() const {
@@ -359,7 +359,7 @@ int ClientDataSet::FieldCount() const {
 
 Field& ClientDataSet::Fields(int index) const {
     if (index < 0 || index >= d->fields.size()) d->fail(QStringLiteral("字段序号%1超出范围").arg(index));
-    return *d->fields[index];
+    return *d->fields.at(index);
 }
 
 Field* ClientDataSet::FindField(const QString& name) const {

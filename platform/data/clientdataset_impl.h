@@ -190,6 +190,18 @@ struct ClientDataSet::Impl {
     }
 
     // ---------------------------------------------------------------- field values
+    // A field's value in the current row, as read(f, currentRef()) gives it. A data field of a row
+    // browsed (no edit, no other row read in its place) is read straight from the store: a form or a
+    // grid reads most values so, and each read then takes no Ref of its own.
+    QVariant readCurrent(const Field& f) {
+        if (f.kind_ != FieldKind::Data || f.dataIndex_ < 0 || ovActive || !active || editing() || !store)
+            return read(f, currentRef());
+        const int id = currentRecId();
+        if (id < 0 || id >= int(store->recs.size())) return QVariant();
+        const Record& r = store->recs[id];
+        return r.cell != kNoCell ? store->cells->value(r.cell, f.dataIndex_) : r.values.value(f.dataIndex_);
+    }
+
     QVariant read(const Field& f, Ref r) {
         if (!r.values) return QVariant();
         switch (f.kind_) {

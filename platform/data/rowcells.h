@@ -294,7 +294,7 @@ class RowCells {
     static constexpr size_t kSlabBytes = 64 * 1024;
     static constexpr size_t kByteBlock = 64 * 1024;
     static constexpr size_t kBigText = 8 * 1024;
-    // The strings made from kept texts that a thread keeps (see utf8Text): 2^kSharedTextBits of
+    // The strings made from kept texts that a thread keeps (see madeUtf8Text): 2^kSharedTextBits of
     // them, each of at most kSharedTextBytes bytes of UTF-8.
     static constexpr int kSharedTextBits = 8;
     static constexpr qsizetype kSharedTextBytes = 256;
@@ -322,7 +322,8 @@ class RowCells {
         case Other:
             return others_[qsizetype(bits)];
         case Utf8:
-            return QVariant(utf8Text(bits));
+            if (const QString* made = madeUtf8Text(bits)) return QVariant(*made);
+            return QVariant(QString::fromUtf8(utf8Bytes(bits)));
         default:
             return QVariant();
         }
@@ -333,10 +334,13 @@ class RowCells {
     // share one kept copy, see RepeatedTexts, and a grid reads its shown rows on every paint) is
     // handed out as the string made before, where each read made and freed one of its own. Kept
     // bytes never change while their cells live, and no other cells ever take the same id(), so an
-    // entry found is that text; long texts are made afresh, so that a thread keeps little.
-    QString utf8Text(quint64 bits) const {
+    // entry found is that text. The string stays in this thread's table until this thread makes
+    // another text: the caller copies it at once (into the value it hands out), which costs one
+    // count on the string where a copy returned and copied again cost two and a release. Long texts
+    // are not kept (nullptr), so that a thread keeps little: they are made afresh on each read.
+    const QString* madeUtf8Text(quint64 bits) const {
         const QByteArrayView bytes = utf8Bytes(bits);
-        if (bytes.size() > kSharedTextBytes) return QString::fromUtf8(bytes);
+        if (bytes.size() > kSharedTextBytes) return nullptr;
         struct Made {
             quint64 cells = 0; // no cells have id 0
             quint64 bits = 0;
@@ -349,7 +353,7 @@ class RowCells {
             m.bits = bits;
             m.cells = id_;
         }
-        return m.text;
+        return &m.text;
     }
 
     // Rows kept as received (see keep()), decoded once.

@@ -741,6 +741,63 @@ TEST(RowCells, ADataSetOverCellsBehavesAsOverRows) {
     });
 }
 
+// A field reads the row its dataset stands on, in whatever state the dataset is: a row browsed
+// reads its cells, the edit buffer while a row is edited or inserted, the row being calculated or
+// filtered inside those handlers (not the current one), a row posted its new values, and a closed
+// dataset nothing.
+TEST(RowCells, AFieldReadsTheRowItsDataSetStandsOnInEveryState) {
+    StreamingConnection conn;
+    conn.packet = test::samplePacket();
+    const QVector<Row>& sent = conn.packet.rows;
+    ClientDataSet ds;
+    ds.SetRemoteServer(&conn);
+    ds.SetProviderName(S("dsp_gkjd"));
+    ds.AddCalcField(S("dbl"), FieldType::Float);
+    ds.OnCalcFields = [](ClientDataSet& d) { d.FieldByName("dbl").SetAsFloat(d.FieldByName("je").AsFloat() * 2); };
+    ds.Open();
+    Field &id = ds.FieldByName("id"), &xm = ds.FieldByName("xm"), &je = ds.FieldByName("je");
+    const auto row = [&] { return sent[ds.RecNo() - 1]; };
+
+    for (ds.First(); !ds.Eof(); ds.Next())
+        for (int f = 0; f < 5; ++f)
+            EXPECT_EQ(ds.Fields(f).Value(), row()[f]) << "browsed, row " << ds.RecNo() << " field " << f;
+
+    // The other rows' calculated values, made while the dataset stands on the first row.
+    ds.First();
+    for (int r = 0; r < ds.viewRowCount(); ++r)
+        EXPECT_EQ(ds.valueAt(r, ds.FieldByName("dbl")).toDouble(), sent[r][2].toDouble() * 2) << "calculated, row " << r;
+
+    ds.SetRecNo(2);
+    ds.Edit();
+    xm.SetAsString(S("改过"));
+    EXPECT_EQ(xm.Value(), QVariant(S("改过"))) << "edited";
+    EXPECT_EQ(je.Value(), sent[1][2]) << "edited, a field left as it was";
+    ds.Cancel();
+    EXPECT_EQ(xm.Value(), sent[1][1]) << "edit cancelled";
+
+    ds.Append();
+    EXPECT_TRUE(id.Value().isNull()) << "inserted";
+    EXPECT_TRUE(xm.Value().isNull()) << "inserted";
+    ds.Cancel();
+    EXPECT_EQ(id.Value(), row()[0]) << "insert cancelled";
+
+    ds.SetRecNo(3);
+    ds.Edit();
+    je.SetAsFloat(61.5);
+    ds.Post();
+    EXPECT_EQ(je.Value().toDouble(), 61.5) << "posted";
+    EXPECT_EQ(xm.Value(), sent[2][1]) << "posted, a field left as it was";
+
+    // A filter reads each row it is asked about, whatever row the dataset stood on.
+    ds.SetRecNo(1);
+    ds.OnFilterRecord = [](ClientDataSet& d) { return d.FieldByName("je").AsFloat() > 60; };
+    ds.SetFiltered(true);
+    EXPECT_EQ(test::ids(ds), (QList<qint64>{1, 2, 3, 5}));
+
+    ds.Close();
+    EXPECT_FALSE(xm.Value().isValid()) << "closed";
+}
+
 TEST(RowCells, ADataSetSettlesUntypedColumnsInItsCells) {
     // An untyped column of whole numbers and a fraction settles as floating point.
     auto head = std::make_shared<DataPacket>();
