@@ -1,5 +1,7 @@
 #include "platform/remote/wire.h"
 
+#include "platform/data/cborwriter.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
@@ -639,100 +641,46 @@ QByteArray headCbor(const std::shared_ptr<const DataPacket>& head) {
     return cbor;
 }
 
-// Appends a CBOR item's head (its major type and argument) in its shortest form, as
-// QCborStreamWriter writes it.
-void appendHead(QByteArray& out, quint8 major, quint64 v) {
-    char head[9];
-    const quint8 m = quint8(major << 5);
-    int h = 1;
-    if (v < 24) {
-        head[0] = char(m | v);
-    } else if (v <= 0xff) {
-        head[0] = char(m | 24);
-        head[1] = char(v);
-        h = 2;
-    } else if (v <= 0xffff) {
-        head[0] = char(m | 25);
-        qToBigEndian(quint16(v), head + 1);
-        h = 3;
-    } else if (v <= 0xffffffffu) {
-        head[0] = char(m | 26);
-        qToBigEndian(quint32(v), head + 1);
-        h = 5;
-    } else {
-        head[0] = char(m | 27);
-        qToBigEndian(quint64(v), head + 1);
-        h = 9;
-    }
-    out.append(head, h);
-}
-
-void appendKey(QByteArray& out, QLatin1StringView key) {
-    appendHead(out, 3, quint64(key.size()));
-    out.append(key.data(), key.size());
-}
-
-void appendInteger(QByteArray& out, qint64 v) {
-    if (v >= 0)
-        appendHead(out, 0, quint64(v));
-    else
-        appendHead(out, 1, quint64(-1 - v));
-}
-
-void appendBytes(QByteArray& out, const QByteArray& b) {
-    appendHead(out, 2, quint64(b.size()));
-    out.append(b);
-}
-
-void appendTrue(QByteArray& out) {
-    out.append(char(0xf5));
-}
-
 // A part's message but its rows: everything else, then the head of the rows' byte string, whose
 // bytes follow as the last entry. Written item by item in the form QCborStreamWriter gives them (the
 // shortest heads, definite lengths): a stream writer over a byte array costs a device of its own
 // with every part, more than the rest of a short list's prefix.
 QByteArray partPrefix(qint64 id, const RecordPart& p) {
     const bool settled = p.last && !p.settled.isEmpty();
-    const QByteArray head = p.head ? headCbor(p.head) : QByteArray();
-    const QByteArray settledCbor = settled ? [&p] {
-        DataPacket fields;
-        fields.fields = p.settled;
-        return fields.toCbor();
-    }()
-                                           : QByteArray();
-    QByteArray prefix;
-    prefix.reserve(64 + 9 * p.untyped.size() + head.size() + settledCbor.size());
-    appendHead(prefix, 5, quint64(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0)));
-    appendKey(prefix, QLatin1StringView("id"));
-    appendInteger(prefix, id);
-    appendKey(prefix, QLatin1StringView("ok"));
-    appendTrue(prefix);
-    appendKey(prefix, QLatin1StringView("n"));
-    appendInteger(prefix, qint64(p.count));
+    CborWriter w;
+    const auto key = [&w](QLatin1StringView k) { w.utf8(QByteArrayView(k.data(), k.size())); };
+    w.head(5, quint64(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0)));
+    key(QLatin1StringView("id"));
+    w.integer(id);
+    key(QLatin1StringView("ok"));
+    w.boolean(true);
+    key(QLatin1StringView("n"));
+    w.integer(qint64(p.count));
     if (p.head) {
-        appendKey(prefix, QLatin1StringView("head"));
-        appendHead(prefix, 6, quint64(kPacketTag));
-        appendBytes(prefix, head);
-        appendKey(prefix, QLatin1StringView("untyped"));
-        appendHead(prefix, 4, quint64(p.untyped.size()));
+        key(QLatin1StringView("head"));
+        w.head(6, quint64(kPacketTag));
+        w.bytes(headCbor(p.head));
+        key(QLatin1StringView("untyped"));
+        w.head(4, quint64(p.untyped.size()));
         for (int c : p.untyped)
-            appendInteger(prefix, qint64(c));
+            w.integer(qint64(c));
     }
     if (p.last) {
-        appendKey(prefix, QLatin1StringView("last"));
-        appendTrue(prefix);
+        key(QLatin1StringView("last"));
+        w.boolean(true);
     }
     if (settled) {
-        appendKey(prefix, QLatin1StringView("settled"));
-        appendHead(prefix, 6, quint64(kPacketTag));
-        appendBytes(prefix, settledCbor);
+        DataPacket fields;
+        fields.fields = p.settled;
+        key(QLatin1StringView("settled"));
+        w.head(6, quint64(kPacketTag));
+        w.bytes(fields.toCbor());
     }
-    appendKey(prefix, QLatin1StringView("rows"));
-    appendHead(prefix, 6, quint64(kRowsTag));
+    key(QLatin1StringView("rows"));
+    w.head(6, quint64(kRowsTag));
     // The byte string's head alone: its content is not copied into the prefix.
-    appendHead(prefix, 2, quint64(p.rows.size()));
-    return prefix;
+    w.head(2, quint64(p.rows.size()));
+    return w.take();
 }
 
 } // namespace
