@@ -275,6 +275,9 @@ constexpr qint64 kPartRows = 4096;
 constexpr qsizetype kPartBytes = 1 << 20;
 // The first part's buffer from the start: a short list fits without the buffer growing.
 constexpr qsizetype kFirstPartBuffer = 64 << 10;
+// About the most a field takes in an encoded head (its name, type, size and flags): the first part's
+// room in front of its rows is this much a column besides kPartHeadroom.
+constexpr qsizetype kHeadRoomPerField = 160;
 
 // Stamps repeat down a column (one day's work, a default stamp): each column's previous stamp text
 // and what it was written as, so that an equal one is copied instead of parsed again.
@@ -419,9 +422,12 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
         untypedColumns.push_back(u.index());
     const std::shared_ptr<const DataPacket> head = plan.sent;
 
+    // The first part carries the list's head in front of its rows: room for it there too, so that
+    // its frame is written in front of the rows instead of the rows being copied behind it.
+    qsizetype headroom = kPartHeadroom + kHeadRoomPerField * n;
     CborWriter w;
-    w.reserve(kFirstPartBuffer);
-    w.skip(kPartHeadroom);
+    w.reserve(kFirstPartBuffer + headroom);
+    w.skip(headroom);
     StampColumns stamps(n);
     std::vector<StoredValue> values(static_cast<size_t>(n));
     // How each column is written when its value is of the kind its type stores (texts, whole
@@ -489,14 +495,14 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
             ++count;
             more = st.step();
         }
-        if (more && count < perPart && w.size() - kPartHeadroom < kPartBytes) continue;
+        if (more && count < perPart && w.size() - headroom < kPartBytes) continue;
         RecordPart p;
         if (first) {
             p.head = head;
             p.untyped = untypedColumns;
         }
-        const qsizetype written = w.size() - kPartHeadroom;
-        p.rows = w.take(kPartHeadroom);
+        const qsizetype written = w.size() - headroom;
+        p.rows = w.take(headroom);
         p.count = count;
         p.last = !more;
         if (p.last && !plan.untyped.isEmpty()) {
@@ -511,9 +517,10 @@ void streamRows(Database& db, Statement& st, const QString& tableName, RecordStr
         first = false;
         count = 0;
         perPart = kPartRows;
+        headroom = kPartHeadroom;
         w = CborWriter();
-        w.reserve(kPartHeadroom + std::min<qsizetype>(expected + expected / 8, kPartBytes + kPartBytes / 4));
-        w.skip(kPartHeadroom);
+        w.reserve(headroom + std::min<qsizetype>(expected + expected / 8, kPartBytes + kPartBytes / 4));
+        w.skip(headroom);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/statementrows.h"
 #include "platform/data/errors.h"
+#include "platform/remote/wire.h"
 #include "testing/testserver.h"
 
 #include <QTemporaryDir>
@@ -435,4 +437,35 @@ TEST(ConnectionCaches, ListsTakeNoProcessWideAllocationLockAfterANewDatabaseWasM
     sqlite3_int64 now = -1, highest = -1;
     ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &now, &highest, 0), SQLITE_OK);
     EXPECT_EQ(highest, 0) << "SQLite counts its allocations under its lock";
+}
+
+// The first part of a list carries its head (every column's description) in front of its rows: the
+// server leaves room for it there, so that even a wide list's first part goes out as a stored frame
+// written in front of its rows, without the rows being copied behind the head.
+TEST(ConnectionCaches, AWideListsFirstPartGoesOutWithoutItsRowsCopied) {
+    TestServer ts;
+    QStringList columns, values;
+    for (int i = 0; i < 40; ++i) {
+        columns << QStringLiteral("longer_column_name_%1 varchar(200)").arg(i);
+        values << QStringLiteral("'值%1'").arg(i);
+    }
+    ts.exec(QStringLiteral("create table wide (%1); insert into wide values (%2), (%2);")
+                .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    struct Parts : RecordStream {
+        std::vector<RecordPart> parts;
+        void part(RecordPart&& p) override { parts.push_back(std::move(p)); }
+    } out;
+    auto st = ts.db().prepare(QStringLiteral("select * from wide"));
+    streamRows(ts.db(), *st, QStringLiteral("wide"), out);
+    ASSERT_EQ(out.parts.size(), 1u);
+    RecordPart& first = out.parts.front();
+    ASSERT_TRUE(first.head);
+    ASSERT_EQ(first.head->fields.size(), 40);
+    EXPECT_EQ(first.count, 2);
+    const QByteArray copied = wire::encodeRecordPartFrame(9, std::as_const(first), wire::kStored);
+    const char* rowsAt = first.rows.constData();
+    const qsizetype rowBytes = first.rows.size();
+    const QByteArray frame = wire::encodeRecordPartFrame(9, std::move(first), wire::kStored);
+    EXPECT_EQ(frame, copied);
+    EXPECT_EQ(frame.constData() + frame.size() - rowBytes, rowsAt);
 }

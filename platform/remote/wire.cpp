@@ -1,5 +1,7 @@
 #include "platform/remote/wire.h"
 
+#include "platform/data/cborwriter.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
@@ -640,66 +642,45 @@ QByteArray headCbor(const std::shared_ptr<const DataPacket>& head) {
 }
 
 // A part's message but its rows: everything else, then the head of the rows' byte string, whose
-// bytes follow as the last entry.
+// bytes follow as the last entry. Written item by item in the form QCborStreamWriter gives them (the
+// shortest heads, definite lengths): a stream writer over a byte array costs a device of its own
+// with every part, more than the rest of a short list's prefix.
 QByteArray partPrefix(qint64 id, const RecordPart& p) {
-    QByteArray prefix;
-    QCborStreamWriter w(&prefix);
     const bool settled = p.last && !p.settled.isEmpty();
-    w.startMap(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0));
-    w.append(QLatin1StringView("id"));
-    w.append(id);
-    w.append(QLatin1StringView("ok"));
-    w.append(true);
-    w.append(QLatin1StringView("n"));
-    w.append(qint64(p.count));
+    CborWriter w;
+    const auto key = [&w](QLatin1StringView k) { w.utf8(QByteArrayView(k.data(), k.size())); };
+    w.head(5, quint64(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0)));
+    key(QLatin1StringView("id"));
+    w.integer(id);
+    key(QLatin1StringView("ok"));
+    w.boolean(true);
+    key(QLatin1StringView("n"));
+    w.integer(qint64(p.count));
     if (p.head) {
-        w.append(QLatin1StringView("head"));
-        w.append(kPacketTag);
-        w.append(headCbor(p.head));
-        w.append(QLatin1StringView("untyped"));
-        w.startArray(quint64(p.untyped.size()));
+        key(QLatin1StringView("head"));
+        w.head(6, quint64(kPacketTag));
+        w.bytes(headCbor(p.head));
+        key(QLatin1StringView("untyped"));
+        w.head(4, quint64(p.untyped.size()));
         for (int c : p.untyped)
-            w.append(qint64(c));
-        w.endArray();
+            w.integer(qint64(c));
     }
     if (p.last) {
-        w.append(QLatin1StringView("last"));
-        w.append(true);
+        key(QLatin1StringView("last"));
+        w.boolean(true);
     }
     if (settled) {
         DataPacket fields;
         fields.fields = p.settled;
-        w.append(QLatin1StringView("settled"));
-        w.append(kPacketTag);
-        w.append(fields.toCbor());
+        key(QLatin1StringView("settled"));
+        w.head(6, quint64(kPacketTag));
+        w.bytes(fields.toCbor());
     }
-    w.append(QLatin1StringView("rows"));
-    w.append(kRowsTag);
-    // The byte string's head by hand: its content is not copied into the prefix.
-    const quint64 n = quint64(p.rows.size());
-    char head[9];
-    int h = 1;
-    if (n < 24) {
-        head[0] = char(0x40 | n);
-    } else if (n <= 0xff) {
-        head[0] = char(0x40 | 24);
-        head[1] = char(n);
-        h = 2;
-    } else if (n <= 0xffff) {
-        head[0] = char(0x40 | 25);
-        qToBigEndian(quint16(n), head + 1);
-        h = 3;
-    } else if (n <= 0xffffffffu) {
-        head[0] = char(0x40 | 26);
-        qToBigEndian(quint32(n), head + 1);
-        h = 5;
-    } else {
-        head[0] = char(0x40 | 27);
-        qToBigEndian(quint64(n), head + 1);
-        h = 9;
-    }
-    prefix.append(head, h);
-    return prefix;
+    key(QLatin1StringView("rows"));
+    w.head(6, quint64(kRowsTag));
+    // The byte string's head alone: its content is not copied into the prefix.
+    w.head(2, quint64(p.rows.size()));
+    return w.take();
 }
 
 } // namespace

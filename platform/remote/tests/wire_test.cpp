@@ -4,9 +4,11 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QDate>
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tarvik;
 using namespace tarvik::wire;
@@ -265,6 +267,98 @@ TEST(Wire, APartWrittenInFrontOfItsRowsIsTheFrameItWouldBeCopied) {
     EXPECT_EQ(held, heldBytes);
     EXPECT_EQ(frame.sliced(frame.size() - held.size()), held);
     EXPECT_NE(frame.constData() + frame.size() - held.size(), held.constData());
+}
+
+// A list part's message as a CBOR stream writer writes it (definite lengths, the shortest heads),
+// every entry in its place: what the server writes by hand for each part, byte for byte.
+TEST(Wire, APartsMessageIsWhatAStreamWriterWrites) {
+    const auto written = [](qint64 id, const RecordPart& p) {
+        QByteArray out;
+        QCborStreamWriter w(&out);
+        const bool settled = p.last && !p.settled.isEmpty();
+        w.startMap(4 + (p.head ? 2 : 0) + (p.last ? 1 : 0) + (settled ? 1 : 0));
+        w.append(QLatin1StringView("id"));
+        w.append(id);
+        w.append(QLatin1StringView("ok"));
+        w.append(true);
+        w.append(QLatin1StringView("n"));
+        w.append(qint64(p.count));
+        if (p.head) {
+            w.append(QLatin1StringView("head"));
+            w.append(QCborTag(27001));
+            w.append(p.head->toCbor());
+            w.append(QLatin1StringView("untyped"));
+            w.startArray(quint64(p.untyped.size()));
+            for (int c : p.untyped)
+                w.append(qint64(c));
+            w.endArray();
+        }
+        if (p.last) {
+            w.append(QLatin1StringView("last"));
+            w.append(true);
+        }
+        if (settled) {
+            DataPacket fields;
+            fields.fields = p.settled;
+            w.append(QLatin1StringView("settled"));
+            w.append(QCborTag(27001));
+            w.append(fields.toCbor());
+        }
+        w.append(QLatin1StringView("rows"));
+        w.append(QCborTag(27002));
+        w.append(p.rows);
+        w.endMap();
+        return out;
+    };
+    const DataPacket packet = smallPacket();
+    QVector<FieldDef> manyFields;
+    for (int i = 0; i < 40; ++i) {
+        FieldDef f;
+        f.name = S("列%1").arg(i);
+        f.size = 200;
+        manyFields.push_back(f);
+    }
+    DataPacket wide;
+    wide.fields = manyFields;
+    const struct {
+        qint64 id;
+        qint64 count;
+        qsizetype rowBytes;
+        bool head, last, settled;
+        QVector<int> untyped;
+    } cases[] = {
+        {0, 0, 0, false, true, false, {}},
+        {23, 23, 23, false, false, false, {}},
+        {24, 24, 24, true, false, false, {}},
+        {255, 255, 255, true, true, false, {1}},
+        {256, 256, 256, false, true, true, {}},
+        {65535, 65535, 65535, true, true, true, {0, 23, 24, 255, 256}},
+        {65536, 65536, 65536, true, false, false, {}},
+        {qint64(0xffffffffLL), 4096, 70000, false, false, false, {}},
+        {qint64(0x100000000LL), 4096, 1 << 20, true, true, true, {0}},
+        {std::numeric_limits<qint64>::max(), 1, 5, false, true, false, {}},
+        {-1, 1, 1, false, true, false, {}},
+        {-25, 1, 1, true, true, true, {}},
+        {std::numeric_limits<qint64>::min(), 1, 1, false, false, false, {}},
+    };
+    for (const auto& c : cases)
+        for (const bool wideHead : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.id << " " << c.count << " " << c.rowBytes << wideHead);
+            RecordPart p;
+            if (c.head) p.head = std::make_shared<DataPacket>(wideHead ? wide : packet);
+            p.untyped = c.untyped;
+            p.rows = QByteArray(c.rowBytes, 'r');
+            p.count = c.count;
+            p.last = c.last;
+            if (c.settled) p.settled = wideHead ? manyFields : packet.fields;
+            const QByteArray expected = written(c.id, p);
+            EXPECT_EQ(decodeFrameBody(encodeRecordPartFrame(c.id, std::as_const(p), kStored).mid(kHeaderSize),
+                                      1 << 26),
+                      expected);
+            EXPECT_EQ(
+                decodeFrameBody(encodeRecordPartFrame(c.id, std::as_const(p), 1).mid(kHeaderSize), 1 << 26),
+                expected);
+        }
 }
 
 // The server encodes the head it keeps with a statement once for the lists opened again: a head sent
