@@ -198,8 +198,7 @@ struct ClientDataSet::Impl {
             return read(f, currentRef());
         const int id = currentRecId();
         if (id < 0 || id >= int(store->recs.size())) return QVariant();
-        const Record& r = store->recs[id];
-        return r.cell != kNoCell ? store->cells->value(r.cell, f.dataIndex_) : r.values.value(f.dataIndex_);
+        return store->valueOf(store->recs[id], f.dataIndex_);
     }
 
     QVariant read(const Field& f, Ref r) {
