@@ -2,13 +2,17 @@
 
 #include "appserver/applyregistry.h"
 #include "appserver/appserver.h"
+#include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/clientfunctions.h"
+#include "appserver/pgreading.h"
 #include "appserver/readrights.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/writerights.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
@@ -437,6 +441,10 @@ GuardVerdict SessionRules::judge(const GuardQuestion& q) {
     case GuardQuestion::Other:
         // Rows of its own making: the login form reads only what the tables hold.
         if (!loggedIn_ && q.detail == QLatin1String("recursive")) return refuse(QStringLiteral("请先登录"));
+        // A client calls only the functions the forms call; a view's or a trigger's own calls are
+        // the schema's.
+        if (q.detail == QLatin1String("function") && !q.inTrigger && !ClientFunctions::declared().mayCall(q.table))
+            return refuse(ClientFunctions::callRefusal(q.table));
         break;
     }
     return GuardVerdict::Allow;
@@ -524,6 +532,30 @@ class Judgements {
     qsizetype chars_ = 0;
 };
 
+// Judges what PostgreSQL's parser reads in a statement (pgreading.h), for a text its grammar reads:
+// the functions it calls and the types it casts to must be the forms' own, and a stored password
+// (or a view's column made of one) stands in it only as a plain result column of its outermost
+// select, which hands its rows on in an order and a number that do not depend on it. Throws
+// ServerError with the refusal.
+void judgePostgresReading(const QString& statement, const QSet<QString>& hiddenViewColumnNames) {
+    const PgReading r = readAsPostgres(translateStatement(statement).text);
+    // A text of SQLite's own (a statement for the SQLite backend): SQLite's reading alone judges it.
+    if (!r.parsed) return;
+    const ClientFunctions& allowed = ClientFunctions::declared();
+    for (const QString& f : r.functions)
+        if (!allowed.mayCall(f)) throw ServerError(ClientFunctions::callRefusal(f));
+    for (const QString& f : r.valueFunctions)
+        throw ServerError(ClientFunctions::callRefusal(f));
+    for (const QString& t : r.castTypes)
+        if (!allowed.mayCastTo(t)) throw ServerError(ClientFunctions::castRefusal(t));
+    const auto hiddenName = [&](const QString& name) {
+        return name == QLatin1String("czymm") || hiddenViewColumnNames.contains(name);
+    };
+    if (std::any_of(r.namesUsed.cbegin(), r.namesUsed.cend(), hiddenName)) throw ServerError(kPasswordRefusal);
+    if (r.reordersResults && std::any_of(r.plainResults.cbegin(), r.plainResults.cend(), hiddenName))
+        throw ServerError(kPasswordRefusal);
+}
+
 // Prepares the statement on the schema copy under the rules (one statement at a time: the copy is
 // one connection).
 Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
@@ -539,6 +571,7 @@ Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
         std::unique_ptr<Statement> st = db.prepareChecked(sql, &rest, &judge);
         if (!st) return out;
         const QString statement = sql.left(sql.size() - rest.size());
+        judgePostgresReading(statement, copy.hiddenViewColumnNames());
         for (int i = 0; i < st->columnCount(); ++i)
             if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
                                       st->columnOrigin(i).toLower()))

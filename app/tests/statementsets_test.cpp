@@ -1,5 +1,8 @@
 // The statement sets of every subsystem: each set the sources define is registered, and every
 // registered set's statements prepare on each test backend, so that no set is left out of the check.
+#include "appserver/backend/postgres/pgdatabase.h"
+#include "appserver/clientfunctions.h"
+#include "appserver/pgreading.h"
 #include "buildpaths.h"
 #include "platform/data/namedstatements.h"
 #include "testing/statementcheck.h"
@@ -33,6 +36,25 @@ QSet<QString> definedAccessors() {
         const QString text = QString::fromUtf8(f.readAll());
         for (auto m = definition.globalMatch(text); m.hasNext();)
             out.insert(m.next().captured(1));
+    }
+    return out;
+}
+
+// The texts of the sources outside the tests and the server, as definedAccessors reads them.
+QStringList clientSourceTexts() {
+    QStringList out;
+    QDirIterator it(QStringLiteral(TARVIK_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = path.mid(qstrlen(TARVIK_SOURCE_DIR) + 1);
+        const QString top = rel.section(QLatin1Char('/'), 0, 0);
+        if (rel.contains(QLatin1String("/tests/")) || top == QLatin1String("appserver") ||
+            top == QLatin1String("bench") ||
+            QFile::exists(QStringLiteral(TARVIK_SOURCE_DIR "/") + top + QStringLiteral("/CMakeCache.txt")))
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) out << QString::fromUtf8(f.readAll());
     }
     return out;
 }
@@ -82,4 +104,35 @@ TEST(StatementSets, NoStatementReadsTheNextNumberAsTheHighestPlusOne) {
             EXPECT_FALSE(aRead.match(text).hasMatch() && highestPlusOne.match(text).hasMatch())
                 << s.accessor << " " << st.name << ": " << st.text;
         }
+}
+
+// A client's statement calls only the functions of the server's list (clientfunctions.txt): every
+// function a registered statement calls, as PostgreSQL's parser reads it, is on the list, and every
+// function of the list is called by the client's sources, so that the list grows with the forms
+// and holds nothing they do not call.
+TEST(StatementSets, TheFunctionsTheStatementsCallAreTheClientsList) {
+    const ClientFunctions& list = ClientFunctions::declared();
+    ASSERT_FALSE(list.functions().isEmpty());
+    int read = 0;
+    for (const RegisteredStatementSet& s : RegisteredStatementSets())
+        for (const NamedStatement& st : s.set().statements()) {
+            const PgReading r = readAsPostgres(translateStatement(QString::fromUtf8(st.text)).text);
+            if (!r.parsed) continue; // a procedure call ("exec name ...")
+            ++read;
+            for (const QString& f : r.functions)
+                EXPECT_TRUE(list.mayCall(f)) << s.accessor << " " << st.name << " calls " << f.toStdString();
+            EXPECT_TRUE(r.valueFunctions.isEmpty()) << s.accessor << " " << st.name;
+            for (const QString& t : r.castTypes)
+                EXPECT_TRUE(list.mayCastTo(t)) << s.accessor << " " << st.name << " casts to " << t.toStdString();
+        }
+    EXPECT_GT(read, 100);
+    const QString sources = clientSourceTexts().join(QLatin1Char('\n'));
+    for (const QString& f : list.functions()) {
+        const QRegularExpression called(QStringLiteral("\\b%1\\s*\\(").arg(QRegularExpression::escape(f)),
+                                        QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression infix(QStringLiteral("\\s%1\\s").arg(QRegularExpression::escape(f)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(called.match(sources).hasMatch() || infix.match(sources).hasMatch())
+            << f.toStdString() << " is on the list but no source calls it";
+    }
 }

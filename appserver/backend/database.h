@@ -125,10 +125,11 @@ class Statement {
 struct GuardQuestion {
     enum Kind { Read, Insert, Update, Delete, Schema, Other };
     Kind kind = Other;
-    QString table;  // the table read or written (lower case)
+    QString table;  // the table read or written, for Other "function" the function called (lower case)
     QString column; // the column read or updated (lower case), empty for others
     QString detail; // for Schema: what it does ("pragma foreign_keys", "create table", ...); for
-                    // Other: "recursive" for a recursive common table expression; for Read: "unseen"
+                    // Other: "recursive" for a recursive common table expression, "function" for a
+                    // function called; for Read: "unseen"
                     // for a read found in the statement's program that SQLite could not read as null
     bool inTrigger = false;
 };

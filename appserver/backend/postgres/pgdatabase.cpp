@@ -3,6 +3,7 @@
 
 #include "appserver/backend/aftersalesstore.h"
 #include "appserver/clock.h"
+#include "appserver/pgreading.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -133,7 +134,7 @@ void PgDatabase::setUpSession() {
         onlySchema_.isEmpty() ? "current_setting('search_path') || ', ' || quote_ident(" + schemaLiteral + ")"
                               : "quote_ident(" + schemaLiteral + ")";
     const QByteArray sql =
-        "set datestyle = 'ISO, YMD'; set client_min_messages = warning; "
+        "set datestyle = 'ISO, YMD'; set client_min_messages = warning; set standard_conforming_strings = on; "
         "select set_config('search_path', " +
         path +
         ", false), (select oid from pg_database where datname = current_database())::text, "
@@ -155,7 +156,7 @@ QByteArray PgDatabase::setUpText() const {
     const QByteArray path = searchPath_.toUtf8();
     char* literal = PQescapeLiteral(conn_, path.constData(), size_t(path.size()));
     if (!literal) throw DatabaseError(pg::resultError(nullptr, conn_));
-    QByteArray out = "set datestyle = 'ISO, YMD'; set client_min_messages = warning; "
+    QByteArray out = "set datestyle = 'ISO, YMD'; set client_min_messages = warning; set standard_conforming_strings = on; "
                      "select set_config('search_path', " +
                      QByteArray(literal) + ", false)";
     PQfreemem(literal);
@@ -332,24 +333,30 @@ void PgDatabase::prepareAndDescribe(const QByteArray& name, const QByteArray& te
     if (!sent) throw DatabaseError(pg::resultError(nullptr, conn_));
 }
 
+PgDatabase::TranslatedText& PgDatabase::translation(const QString& sql, TranslatedText& once) {
+    auto& cache = kept_->translated;
+    auto found = cache.find(sql);
+    if (found != cache.end()) return found->second;
+    once.t = translateStatement(sql);
+    once.key = once.t.text + QChar(0) + once.t.names.join(QChar(1));
+    once.effects = !once.t.text.isEmpty() && pg::effectOf(once.t.text) != pg::Effect::None;
+    // Only a short text of one statement is kept: a script is read a statement at a time, each
+    // time with the rest of it.
+    if (sql.size() <= kTranslatedTextMax && isBlankText(once.t.rest)) {
+        if (cache.size() >= kMaxKept) cache.clear();
+        return cache.emplace(sql, std::move(once)).first->second;
+    }
+    return once;
+}
+
 std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest) {
     checkInterrupted();
     refuseNul(sql);
-    auto& cache = kept_->translated;
-    auto found = cache.find(sql);
-    KeptStatements::Translated once;
-    if (found == cache.end()) {
-        once.t = translateStatement(sql);
-        once.key = once.t.text + QChar(0) + once.t.names.join(QChar(1));
-        once.effects = !once.t.text.isEmpty() && pg::effectOf(once.t.text) != pg::Effect::None;
-        // Only a short text of one statement is kept: a script is read a statement at a time, each
-        // time with the rest of it.
-        if (sql.size() <= kTranslatedTextMax && isBlankText(once.t.rest)) {
-            if (cache.size() >= kMaxKept) cache.clear();
-            found = cache.emplace(sql, std::move(once)).first;
-        }
-    }
-    const KeptStatements::Translated& tr = found != cache.end() ? found->second : once;
+    TranslatedText once;
+    return prepareTranslated(translation(sql, once), rest);
+}
+
+std::unique_ptr<Statement> PgDatabase::prepareTranslated(const TranslatedText& tr, QString* rest) {
     const PgStatementText& t = tr.t;
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
@@ -406,8 +413,16 @@ std::unique_ptr<Statement> PgDatabase::prepareChecked(const QString& sql, QStrin
                                                       StatementGuard* guard) {
     if (!guard) return prepare(sql, rest);
     checkInterrupted();
-    const QVector<int> hidden = guard->judgeText(sql);
-    return hideColumns(prepare(sql, rest), hidden);
+    refuseNul(sql);
+    TranslatedText once;
+    TranslatedText& tr = translation(sql, once);
+    if (tr.t.text.isEmpty()) return prepareTranslated(tr, rest);
+    // The rules judge the very text PostgreSQL is sent, and only a text that SQLite, on which they
+    // judge it, reads token for token as PostgreSQL does.
+    if (!tr.parting) tr.parting = whereReadingsPart(tr.t.text);
+    if (!tr.parting->isEmpty()) throw DatabaseError(readingsPartRefusal(*tr.parting));
+    const QVector<int> hidden = guard->judgeText(tr.t.text);
+    return hideColumns(prepareTranslated(tr, rest), hidden);
 }
 
 void PgDatabase::execScript(const QString& sql) {

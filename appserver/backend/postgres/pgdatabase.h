@@ -146,6 +146,11 @@ class PgDatabase : public Database {
     void applyStatementTimeLimit(int ms) override;
 
   private:
+    struct TranslatedText;
+    // The translation of sql, kept for the next use of a short text of one statement, else made
+    // into once.
+    TranslatedText& translation(const QString& sql, TranslatedText& once);
+    std::unique_ptr<Statement> prepareTranslated(const TranslatedText& tr, QString* rest);
     void run(const QString& sql);
     // Prepares text under name and describes it, in one round trip; the two results in prep and desc.
     void prepareAndDescribe(const QByteArray& name, const QByteArray& text, PgResult& prep, PgResult& desc);

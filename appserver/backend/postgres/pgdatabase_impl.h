@@ -16,6 +16,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -147,17 +148,22 @@ struct PgDatabase::Kept {
     quint64 lastUse = 0;
 };
 
+// A text of one statement the connection was given, as translated, with the key its statement is
+// kept under and whether running it may change more than rows (noteStatement then looks again): a
+// list opened again is not translated again.
+struct PgDatabase::TranslatedText {
+    PgStatementText t;
+    QString key;
+    bool effects = false;
+    // Where SQLite's reading of the statement parts from PostgreSQL's (whereReadingsPart), once a
+    // client's statement was read: empty when they read it alike.
+    std::optional<QString> parting;
+};
+
 struct PgDatabase::KeptStatements {
     std::unordered_map<QString, std::unique_ptr<Kept>> byText;
     quint64 uses = 0;
-    // Texts of one statement the connection was given, as translated, with the key their statement
-    // is kept under and whether running it may change more than rows (noteStatement then looks
-    // again): a list opened again is not translated again.
-    struct Translated {
-        PgStatementText t;
-        QString key;
-        bool effects = false;
-    };
+    using Translated = PgDatabase::TranslatedText;
     std::unordered_map<QString, Translated> translated;
 };
 

@@ -134,8 +134,12 @@ int sqlite::authorize(void* self, int action, const char* a, const char* b, cons
         q.kind = GuardQuestion::Other;
         q.detail = QStringLiteral("recursive");
         break;
-    case SQLITE_SELECT:
     case SQLITE_FUNCTION:
+        q.kind = GuardQuestion::Other;
+        q.detail = QStringLiteral("function");
+        q.table = lowerText(b);
+        break;
+    case SQLITE_SELECT:
     case SQLITE_TRANSACTION:
     case SQLITE_SAVEPOINT:
         q.kind = GuardQuestion::Other;
