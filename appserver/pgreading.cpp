@@ -378,9 +378,6 @@ class TreeWalk {
         out_.kind = kind;
         if (kind == QLatin1String("SelectStmt")) {
             const QJsonObject s = stmt.value(kind).toObject();
-            for (const char* key : {"sortClause", "groupClause", "distinctClause", "havingClause", "windowClause",
-                                    "withClause", "larg", "rarg"})
-                if (s.contains(QLatin1String(key))) out_.reordersResults = true;
             // The plain result columns of the outermost select; everything else is walked as usual.
             for (auto it = s.constBegin(); it != s.constEnd(); ++it) {
                 if (it.key() != QLatin1String("targetList")) {
@@ -393,7 +390,9 @@ class TreeWalk {
                     const QJsonArray fields = ref.value(QLatin1String("fields")).toArray();
                     if (!ref.isEmpty() && !fields.isEmpty() &&
                         fields.last().toObject().contains(QLatin1String("String"))) {
-                        out_.plainResults.insert(lastName(fields).toLower());
+                        const QString column = lastName(fields).toLower();
+                        const QString name = rt.value(QLatin1String("name")).toString().toLower();
+                        out_.plainResults.push_back({column, name.isEmpty() ? column : name});
                         continue;
                     }
                     walk(target);
@@ -425,10 +424,23 @@ class TreeWalk {
                 // "a like b escape c" is like with its escape, as SQLite calls it.
                 if (name == QLatin1String("pg_catalog.like_escape")) name = QStringLiteral("like");
                 out_.functions.insert(name);
-            } else if (key == QLatin1String("RangeVar")) {
+            } else if (key == QLatin1String("RangeVar") ||
+                       (key == QLatin1String("relation") && node.contains(QLatin1String("relname")))) {
+                // A table read (a RangeVar node), or the one an insert, update or delete writes.
                 const QString schema = node.value(QLatin1String("schemaname")).toString();
                 const QString name = node.value(QLatin1String("relname")).toString();
                 out_.relations.insert((schema.isEmpty() ? name : schema + QLatin1Char('.') + name).toLower());
+            } else if (key == QLatin1String("CoalesceExpr")) {
+                out_.functions.insert(QStringLiteral("coalesce"));
+            } else if (key == QLatin1String("MinMaxExpr")) {
+                out_.functions.insert(node.value(QLatin1String("op")).toString().mid(3).toLower()); // IS_GREATEST
+            } else if (key == QLatin1String("A_Expr")) {
+                // The comparisons SQLite calls as functions.
+                const QString k = node.value(QLatin1String("kind")).toString();
+                if (k == QLatin1String("AEXPR_NULLIF")) out_.functions.insert(QStringLiteral("nullif"));
+                if (k == QLatin1String("AEXPR_LIKE")) out_.functions.insert(QStringLiteral("like"));
+                if (k == QLatin1String("AEXPR_ILIKE")) out_.functions.insert(QStringLiteral("ilike"));
+                if (k == QLatin1String("AEXPR_SIMILAR")) out_.functions.insert(QStringLiteral("similar to"));
             } else if (key == QLatin1String("SQLValueFunction")) {
                 out_.valueFunctions.insert(node.value(QLatin1String("op")).toString().mid(6).toLower());
             } else if (key == QLatin1String("TypeCast")) {

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QPair>
+#include <QVector>
 
 namespace tarvik {
 
@@ -34,12 +36,9 @@ struct PgReading {
     // selection or a list of column names holds), in lower case, except the plain result columns of
     // its outermost select (plainResults).
     QSet<QString> namesUsed;
-    // The columns the outermost select hands on as they are (a plain "c" or "t.c" as a result column).
-    QSet<QString> plainResults;
-    // The outermost select orders, groups, removes duplicates, uses a window, has a condition on its
-    // groups, is compound or has common table expressions: the rows it hands on depend on the values
-    // of its result columns.
-    bool reordersResults = false;
+    // The columns the outermost select hands on as they are (a plain "c" or "t.c" as a result
+    // column), each with the name of its result column (lower case).
+    QVector<QPair<QString, QString>> plainResults;
 };
 
 // Reads sql (one statement, in PostgreSQL's form) with PostgreSQL's parser.

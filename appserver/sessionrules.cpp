@@ -535,7 +535,7 @@ class Judgements {
 // Judges what PostgreSQL's parser reads in a statement (pgreading.h), for a text its grammar reads:
 // the functions it calls and the types it casts to must be the forms' own, and a stored password
 // (or a view's column made of one) stands in it only as a plain result column of its outermost
-// select, which hands its rows on in an order and a number that do not depend on it. Throws
+// select, under a name nothing else in the statement uses (so that it orders and groups nothing). Throws
 // ServerError with the refusal.
 void judgePostgresReading(const QString& statement, const QSet<QString>& hiddenViewColumnNames) {
     const PgReading r = readAsPostgres(translateStatement(statement).text);
@@ -552,8 +552,9 @@ void judgePostgresReading(const QString& statement, const QSet<QString>& hiddenV
         return name == QLatin1String("czymm") || hiddenViewColumnNames.contains(name);
     };
     if (std::any_of(r.namesUsed.cbegin(), r.namesUsed.cend(), hiddenName)) throw ServerError(kPasswordRefusal);
-    if (r.reordersResults && std::any_of(r.plainResults.cbegin(), r.plainResults.cend(), hiddenName))
-        throw ServerError(kPasswordRefusal);
+    // A result column made of one is handed on as it is, never ordered or grouped by its name.
+    for (const auto& [column, name] : r.plainResults)
+        if (hiddenName(column) && r.namesUsed.contains(name)) throw ServerError(kPasswordRefusal);
 }
 
 // Prepares the statement on the schema copy under the rules (one statement at a time: the copy is
@@ -567,11 +568,13 @@ Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
     judge.serial_ = ++serial;
     Judgement out;
     try {
+        // What PostgreSQL's parser reads is judged first: a function SQLite does not know is
+        // refused as a function, not as an error of the copy.
+        judgePostgresReading(sql, copy.hiddenViewColumnNames());
         QString rest;
         std::unique_ptr<Statement> st = db.prepareChecked(sql, &rest, &judge);
         if (!st) return out;
         const QString statement = sql.left(sql.size() - rest.size());
-        judgePostgresReading(statement, copy.hiddenViewColumnNames());
         for (int i = 0; i < st->columnCount(); ++i)
             if (judge.hidden.contains(st->columnTable(i).toLower() + QLatin1Char('.') +
                                       st->columnOrigin(i).toLower()))

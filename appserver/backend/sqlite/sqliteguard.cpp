@@ -65,6 +65,7 @@ class HideWatch : public StatementGuard {
     GuardVerdict judge(const GuardQuestion& q) override {
         const GuardVerdict v = rules_.judge(q);
         hid = hid || v == GuardVerdict::Hide;
+        denied = denied || v == GuardVerdict::Deny;
         verdicts.insert(questionKey(q), v);
         return v;
     }
@@ -72,6 +73,7 @@ class HideWatch : public StatementGuard {
     QString refusal() const override { return rules_.refusal(); }
     QVector<int> judgeText(const QString& sql) override { return rules_.judgeText(sql); }
     bool hid = false;
+    bool denied = false;
     QHash<QString, GuardVerdict> verdicts;
 
   private:
@@ -219,6 +221,9 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
             sqlite3_finalize(e.st);
             e.st = nullptr;
         }
+        // A function the rules refused fails the statement as an error of SQLite's own ("not
+        // authorized to use function"): the rules' refusal says why.
+        if (rc != SQLITE_OK && watch && watch->denied) rc = SQLITE_AUTH;
         if (rc == SQLITE_OK && watch && watch->hid) {
             try {
                 guard->judgeText(sql);
