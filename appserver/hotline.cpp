@@ -2,6 +2,7 @@
 
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/clientfunctions.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/sessionrules.h"
 
@@ -174,6 +175,8 @@ class Rules : public StatementGuard {
         case GuardQuestion::Schema:
             return refuse(QStringLiteral("不允许执行该语句（%1）").arg(q.detail));
         case GuardQuestion::Other:
+            if (q.detail == QLatin1String("function") && !q.inTrigger && !ClientFunctions::declared().mayCall(q.table))
+                return refuse(ClientFunctions::callRefusal(q.table));
             break;
         }
         return GuardVerdict::Allow;
@@ -182,11 +185,18 @@ class Rules : public StatementGuard {
     QString refusal() const override { return refusal_; }
     QVector<int> judgeText(const QString& sql) override {
         // The dealer's scope reaches the stored tables through the PostgreSQL schema, the copy's
-        // through its main schema.
+        // through its main schema. The text comes as the server sent it to PostgreSQL (its
+        // parameters numbered) or as the session wrote it.
         QString text = sql;
-        const QString scope = dealerScope(storeName());
-        const int at = int(text.indexOf(scope));
-        if (at >= 0 && at < 20) text.replace(at, scope.size(), dealerScope(QStringLiteral("main")));
+        const QString stored = dealerScope(storeName()), copied = dealerScope(QStringLiteral("main"));
+        const std::pair<QString, QString> scopes[] = {
+            {stored, copied}, {translateStatement(stored).text, translateStatement(copied).text}};
+        for (const auto& [scope, inCopy] : scopes) {
+            const int at = int(text.indexOf(scope));
+            if (at < 0 || at >= 20) continue;
+            text.replace(at, scope.size(), inCopy);
+            break;
+        }
         StoreCopy& copy = StoreCopy::instance();
         std::lock_guard lock(copy.mutex);
         copy.db().prepareChecked(text, nullptr, this);

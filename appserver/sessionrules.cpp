@@ -541,13 +541,6 @@ void judgePostgresReading(const QString& statement, const QSet<QString>& hiddenV
     const PgReading r = readAsPostgres(translateStatement(statement).text);
     // A text of SQLite's own (a statement for the SQLite backend): SQLite's reading alone judges it.
     if (!r.parsed) return;
-    const ClientFunctions& allowed = ClientFunctions::declared();
-    for (const QString& f : r.functions)
-        if (!allowed.mayCall(f)) throw ServerError(ClientFunctions::callRefusal(f));
-    for (const QString& f : r.valueFunctions)
-        throw ServerError(ClientFunctions::callRefusal(f));
-    for (const QString& t : r.castTypes)
-        if (!allowed.mayCastTo(t)) throw ServerError(ClientFunctions::castRefusal(t));
     const auto hiddenName = [&](const QString& name) {
         return name == QLatin1String("czymm") || hiddenViewColumnNames.contains(name);
     };
@@ -555,6 +548,13 @@ void judgePostgresReading(const QString& statement, const QSet<QString>& hiddenV
     // A result column made of one is handed on as it is, never ordered or grouped by its name.
     for (const auto& [column, name] : r.plainResults)
         if (hiddenName(column) && r.namesUsed.contains(name)) throw ServerError(kPasswordRefusal);
+    const ClientFunctions& allowed = ClientFunctions::declared();
+    for (const QString& f : r.functions)
+        if (!allowed.mayCall(f)) throw ServerError(ClientFunctions::callRefusal(f));
+    for (const QString& f : r.valueFunctions)
+        throw ServerError(ClientFunctions::callRefusal(f));
+    for (const QString& t : r.castTypes)
+        if (!allowed.mayCastTo(t)) throw ServerError(ClientFunctions::castRefusal(t));
 }
 
 // Prepares the statement on the schema copy under the rules (one statement at a time: the copy is

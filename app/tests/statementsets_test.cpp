@@ -3,6 +3,7 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/clientfunctions.h"
 #include "appserver/pgreading.h"
+#include "appserver/procedures/registry.h"
 #include "buildpaths.h"
 #include "platform/data/namedstatements.h"
 #include "testing/statementcheck.h"
@@ -16,6 +17,10 @@
 using namespace tarvik;
 
 namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // The accessors of statement sets that the sources outside the tests define.
 QSet<QString> definedAccessors() {
@@ -108,8 +113,9 @@ TEST(StatementSets, NoStatementReadsTheNextNumberAsTheHighestPlusOne) {
 
 // A client's statement calls only the functions of the server's list (clientfunctions.txt): every
 // function a registered statement calls, as PostgreSQL's parser reads it, is on the list, and every
-// function of the list is called by the client's sources, so that the list grows with the forms
-// and holds nothing they do not call.
+// function of the list is called by the client's sources or is the schema's own (the server's clock,
+// the scalar functions every SQL text may call), so that the list grows with the forms and holds
+// nothing they do not call.
 TEST(StatementSets, TheFunctionsTheStatementsCallAreTheClientsList) {
     const ClientFunctions& list = ClientFunctions::declared();
     ASSERT_FALSE(list.functions().isEmpty());
@@ -127,7 +133,11 @@ TEST(StatementSets, TheFunctionsTheStatementsCallAreTheClientsList) {
         }
     EXPECT_GT(read, 100);
     const QString sources = clientSourceTexts().join(QLatin1Char('\n'));
+    QSet<QString> schemas{S("sys_date"), S("sys_time"), S("sys_stamp")};
+    for (const SqlFunction& f : sqlFunctions())
+        schemas.insert(f.name.toLower());
     for (const QString& f : list.functions()) {
+        if (schemas.contains(f)) continue;
         const QRegularExpression called(QStringLiteral("\\b%1\\s*\\(").arg(QRegularExpression::escape(f)),
                                         QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression infix(QStringLiteral("\\s%1\\s").arg(QRegularExpression::escape(f)),

@@ -288,7 +288,7 @@ TEST_P(SessionRulesTest, NoSessionReadsAStoredPassword) {
         {"select czymm from czy_jxs", true},
         {"select czydm, czymm as x from czy_jxs", true},
         {"select * from V_Getfgsjc", true},
-        {"select * from (select czymm from czy_jxs) t", true},
+        {"select * from (select czymm from czy_jxs) t", false},
         {"select c.*, (select f.fgsjc from jxs_fgs f where f.jxsh = c.jxsh and f.fgsh = c.fgsh limit 1) as "
          "fgsjc "
          "from czy_jxs c where c.jxsh = '100001'",

@@ -222,8 +222,12 @@ std::unique_ptr<Statement> SqliteDatabase::prepareChecked(const QString& sql, QS
             e.st = nullptr;
         }
         // A function the rules refused fails the statement as an error of SQLite's own ("not
-        // authorized to use function"): the rules' refusal says why.
-        if (rc != SQLITE_OK && watch && watch->denied) rc = SQLITE_AUTH;
+        // authorized to use function"): the rules' refusal says why, or (asked first, as the
+        // statement may never have come to read it) their refusal of a stored password it uses.
+        if (rc != SQLITE_OK && rc != SQLITE_AUTH && watch && watch->denied) {
+            guard->judgeText(sql);
+            rc = SQLITE_AUTH;
+        }
         if (rc == SQLITE_OK && watch && watch->hid) {
             try {
                 guard->judgeText(sql);
