@@ -18,10 +18,6 @@ using namespace tarvik;
 
 namespace {
 
-QString S(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // The accessors of statement sets that the sources outside the tests define.
 QSet<QString> definedAccessors() {
     static const QRegularExpression definition(QStringLiteral(R"(^const StatementSet& *(\w+)\(\) *\{)"),
@@ -133,7 +129,7 @@ TEST(StatementSets, TheFunctionsTheStatementsCallAreTheClientsList) {
         }
     EXPECT_GT(read, 100);
     const QString sources = clientSourceTexts().join(QLatin1Char('\n'));
-    QSet<QString> schemas{S("sys_date"), S("sys_time"), S("sys_stamp")};
+    QSet<QString> schemas{QStringLiteral("sys_date"), QStringLiteral("sys_time"), QStringLiteral("sys_stamp")};
     for (const SqlFunction& f : sqlFunctions())
         schemas.insert(f.name.toLower());
     for (const QString& f : list.functions()) {

@@ -828,8 +828,11 @@ TEST(HostilePeerProcess, APasswordInTheDatabaseUrlIsTheOneUsed) {
     if (std::find(backends.begin(), backends.end(), TestBackend::Postgres) == backends.end())
         GTEST_SKIP() << "no PostgreSQL";
     TestServer ts(TestBackend::Postgres);
-    // A role that has to give its password over TCP (the test instance trusts everyone else).
-    ts.db().execScript(S(R"sql(
+    // A role that has to give its password over TCP (the test instance trusts everyone else), made
+    // by the instance's superuser: the tests' own role is an ordinary one.
+    QUrl superuser(ts.databasePath());
+    superuser.setUserName(S("postgres"));
+    AppServer::connectDatabase(superuser.toString())->execScript(S(R"sql(
 do $$
 declare
   f text := current_setting('hba_file');
