@@ -97,6 +97,15 @@ bool readDatabasePassword(const QString& file, QString* password, QString* error
     return true;
 }
 
+// A superuser could reach files and programs of the database server through SQL: the server is
+// meant to run, and its database to be made, as an ordinary role that owns the database.
+void warnOfSuperuser(Database& db, QTextStream& err) {
+    if (db.scalar(QStringLiteral("select case when rolsuper then 1 else 0 end from pg_roles "
+                                 "where rolname = current_user"))
+            .toInt() == 1)
+        err << "警告：PostgreSQL 角色是超级用户，请改用普通角色连接数据库" << Qt::endl;
+}
+
 bool positiveInt(const QString& text, int* out) {
     bool ok = false;
     *out = text.toInt(&ok);
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
     try {
         const TlsFiles tls = tlsFilesFor(path);
         if (parser.isSet(initOpt)) {
+            if (isPostgresUrl(path)) warnOfSuperuser(*AppServer::connectDatabase(path, false, password), err);
             AppServer::initDatabase(path, true, parser.isSet(demoOpt), password);
             out << "已创建数据库 " << describeDatabase(path) << Qt::endl;
             if (parser.isSet(demoOpt)) out << "已加入演示数据" << Qt::endl;
@@ -216,14 +226,7 @@ int main(int argc, char** argv) {
         AppServer server(path, password);
         server.setAccessKey(key);
         server.setStatementTimeLimit(timeLimit * 1000);
-        // A superuser could reach files and programs of the database server through SQL.
-        if (isPostgresUrl(path) &&
-            server.openDatabase()
-                    ->scalar(QStringLiteral("select case when rolsuper then 1 else 0 end from pg_roles "
-                                            "where rolname = current_user"))
-                    .toInt() == 1) {
-            err << "警告：PostgreSQL 角色是超级用户，请改用普通角色连接数据库" << Qt::endl;
-        }
+        if (isPostgresUrl(path)) warnOfSuperuser(*server.openDatabase(), err);
         // Logins, log-offs and writes to operators, rights and parameters go to the server's log.
         server.setAuditLog([](const QString& line) {
             QTextStream e(stderr);
