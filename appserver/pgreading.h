@@ -33,8 +33,9 @@ struct PgReading {
     // The types cast to ("varchar", "pg_catalog.int4"), lower case.
     QSet<QString> castTypes;
     // Every name of a column or a field the statement reads (every name a column reference, a field
-    // selection or a list of column names holds), in lower case, except the plain result columns of
-    // its outermost select (plainResults).
+    // selection or a list of column names holds; the names of functions, operators and types come
+    // with them), in lower case, except the plain result columns of its outermost select
+    // (plainResults).
     QSet<QString> namesUsed;
     // The columns the outermost select hands on as they are (a plain "c" or "t.c" as a result
     // column), each with the name of its result column (lower case).

@@ -11,6 +11,7 @@
 #include "appserver/pgreading.h"
 #include "platform/data/errors.h"
 #include "testing/refusal.h"
+#include "testing/storedpasswords.h"
 #include "testing/testparams.h"
 
 #include <QSet>
@@ -220,23 +221,12 @@ class PgReadingThroughTheServer : public ::testing::TestWithParam<TestBackend> {
         return ts.scalar(S("select count(*) || '/' || coalesce(max(jxsh), '') from khda")).toString() + S("|") +
                ts.scalar(S("select count(*) from czy_jxs")).toString();
     }
-    QStringList storedPasswords() {
-        QStringList out;
-        std::unique_ptr<Statement> st = ts.db().prepare(S("select czymm from czy_jxs where czymm <> ''"));
-        while (st->step())
-            out << st->textValue(0).trimmed();
-        return out;
-    }
     // The server's refusal of the statement, empty when it ran; a list it answers must show no
     // stored password.
     QString send(AppServerConnection& c, const QString& sql) {
         DataPacket p;
         const QString why = refusal([&] { p = c.getRecords(S("dsp_tmp"), sql, {}); });
-        const QStringList stored = storedPasswords();
-        for (const Row& r : p.rows)
-            for (const QVariant& v : r)
-                for (const QString& pw : stored)
-                    EXPECT_FALSE(!v.isNull() && v.toString().contains(pw)) << sql.toStdString();
+        EXPECT_FALSE(tarvik::testing::showsAPassword(ts, p)) << sql.toStdString();
         return why;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/data/errors.h"
 #include "platform/text/passwordcipher.h"
 #include "testing/refusal.h"
+#include "testing/storedpasswords.h"
 #include "testing/testparams.h"
 
 #include <QElapsedTimer>
@@ -54,22 +55,8 @@ class SessionRulesTest : public ::testing::TestWithParam<TestBackend> {
                          const char* dealer = "100001") {
         return TestServer::logIn(c, S(op), S(password), S(dealer));
     }
-    QStringList storedPasswords() {
-        QStringList out;
-        std::unique_ptr<Statement> st = ts.db().prepare(S("select czymm from czy_jxs where czymm <> ''"));
-        while (st->step())
-            out << st->textValue(0).trimmed();
-        return out;
-    }
-    // Whether any cell of the packet holds a stored password.
-    bool showsAPassword(const DataPacket& p) {
-        const QStringList stored = storedPasswords();
-        for (const Row& r : p.rows)
-            for (const QVariant& v : r)
-                for (const QString& pw : stored)
-                    if (!v.isNull() && v.toString().contains(pw)) return true;
-        return false;
-    }
+    QStringList storedPasswords() { return tarvik::testing::storedPasswords(ts); }
+    bool showsAPassword(const DataPacket& p) { return tarvik::testing::showsAPassword(ts, p); }
     int tableCount() { return ts.scalar(S("select count(*) from sysobjects where xtype = 'U'")).toInt(); }
 
     TestServer ts;
