@@ -11,6 +11,15 @@
 #include <QVariantList>
 #include <memory>
 
+namespace tarvik::testing {
+class ScriptedDialogs;
+}
+
+namespace tarvik::report {
+class PreparedReport;
+class ReportPreview;
+} // namespace tarvik::report
+
 namespace tarvik::report::testing {
 
 // A dataset with the given columns ("name:type", type s = string, n = numeric, i = integer)
@@ -33,5 +42,19 @@ struct PdfWord {
 QList<PdfWord> PdfWords(const QString& pdfFile);
 // Lines of a page text with their leading and trailing blanks removed, empty lines dropped.
 QStringList TrimmedLines(const QString& pageText);
+
+// The texts of each prepared page, one entry per page, one line per item.
+QStringList PageTexts(const PreparedReport& prepared);
+
+// Everything a preview puts out, page by page, once it has laid out every page: what it shows,
+// what its print writes (printed to a PDF file in folder, the print dialog answered on dialogs)
+// and what its export writes (to another PDF file there). The PDF texts as pdftotext reads them.
+struct PreviewOutput {
+    QStringList shown, printed, exported;
+};
+// The preview windows shown now.
+QList<ReportPreview*> ShownPreviews();
+PreviewOutput ReadPreview(ReportPreview& preview, tarvik::testing::ScriptedDialogs& dialogs,
+                          const QString& folder);
 
 } // namespace tarvik::report::testing
