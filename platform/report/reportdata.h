@@ -7,6 +7,7 @@
 // rows and not the dataset.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -20,11 +21,12 @@ namespace tarvik::report {
 
 class ReportTemplate;
 
-// One dataset's visible rows in their order (those that pass its filter, in its index order),
-// every field's value, and the row the cursor stood on.
+// One dataset's visible rows in their order (those that pass its filter, in its index order), the
+// values of the fields named (lower case; all fields without names), and the row the cursor stood
+// on. Only what a template names is read: a calculated field is computed for no row it does not print.
 class LinkRows {
   public:
-    explicit LinkRows(const ClientDataSet& dataSet);
+    explicit LinkRows(const ClientDataSet& dataSet, const QSet<QString>* fieldNames = nullptr);
 
     int rowCount() const { return rowCount_; }
     int cursorRow() const { return cursor_; } // -1 when none
@@ -42,17 +44,23 @@ class LinkRows {
     int cursor_ = -1;
 };
 
+// What a template reads: the links of its data bands and the links its texts and group conditions
+// name as link.field; and every name its texts, conditions and key fields hold (lower case), among
+// them the fields it prints.
+struct TemplateReads {
+    explicit TemplateReads(const ReportTemplate& tmpl);
+    QStringList links;
+    QSet<QString> names;
+};
+
 // The rows of every link a template reads, by the link's name (lower case). Links that share a
 // dataset share its rows.
 class ReportData {
   public:
     // The rows of the link, null when it was not taken.
     const LinkRows* rows(const QString& linkName) const;
-    void add(const QString& linkName, const ClientDataSet* dataSet);
-
-    // The link names a template reads: its data bands' links and the links its texts and group
-    // conditions name as link.field.
-    static QStringList linksRead(const ReportTemplate& tmpl);
+    // Takes the rows of the dataset for the link, with the fields among names.
+    void add(const QString& linkName, const ClientDataSet* dataSet, const QSet<QString>& names);
 
   private:
     QHash<QString, std::shared_ptr<const LinkRows>> links_;

@@ -9,6 +9,7 @@
 #include <QTime>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace tarvik::report {
 
@@ -156,7 +157,8 @@ class Engine : public ExprContext {
         const LinkRows* rows = data_.rows(alias);
         if (!rows) {
             if (ClientDataSet* ds = report_.FindDataSet(alias)) {
-                ownRows_.push_back(std::make_unique<LinkRows>(*ds));
+                if (!reads_) reads_.emplace(*tmpl_);
+                ownRows_.push_back(std::make_unique<LinkRows>(*ds, &reads_->names));
                 rows = ownRows_.back().get();
             }
         }
@@ -499,6 +501,7 @@ class Engine : public ExprContext {
     const Report& report_;
     const ReportData& data_;
     std::vector<std::unique_ptr<LinkRows>> ownRows_;
+    std::optional<TemplateReads> reads_;
     int maxPages_;
     const ReportTemplate* tmpl_ = nullptr;
     PreparedReport* out_ = nullptr;
@@ -533,8 +536,9 @@ std::shared_ptr<PreparedReport> Report::Prepare(const ReportData& data, int maxP
 
 std::shared_ptr<const ReportData> Report::TakeData() const {
     auto data = std::make_shared<ReportData>();
-    for (const QString& link : ReportData::linksRead(tmpl_))
-        data->add(link, FindDataSet(link));
+    const TemplateReads reads(tmpl_);
+    for (const QString& link : reads.links)
+        data->add(link, FindDataSet(link), reads.names);
     return data;
 }
 
