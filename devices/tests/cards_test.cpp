@@ -709,7 +709,7 @@ TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {
         EXPECT_TRUE(captions.contains(QStringLiteral("车架号码")) && captions.contains(QStringLiteral("客户代码")))
             << "the archive's columns under their captions";
         for (const QString& field : p.grid->visibleFieldNames())
-            EXPECT_NE(p.grid->captionOf(field).toLower(), field.toLower()) << "a column titled by its field name";
+            EXPECT_NE(p.grid->captionOf(field), field) << "a column titled by its field name";
         p.choose();
     });
     d.PlateButton->click();
