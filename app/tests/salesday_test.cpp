@@ -60,10 +60,7 @@ constexpr bool kWaitsForTheTrafficTable = false;
 const QString kReceivedVehicle = QStringLiteral("LYLS5CA26TK000901");
 
 LoginAs demoLogin(const char* op, const char* password) {
-    LoginAs who;
-    who.op = QString::fromUtf8(op);
-    who.password = QString::fromUtf8(password);
-    return who;
+    return DemoOperator(QString::fromUtf8(op), QString::fromUtf8(password));
 }
 const LoginAs kConsultant = demoLogin("张伟", "123456");
 const LoginAs kManager = demoLogin("李娜", "123456");

@@ -156,15 +156,11 @@ TEST_F(VehicleOrders, TheDispatchPrintListsOnlyTheOrderedLinesOnEveryPage) {
     QTemporaryDir dir;
     const auto out = report::testing::ReadPreview(*previews.first(), dialogs(), dir.path());
     static const QRegularExpression model(QStringLiteral("T-\\d{3}"));
-    for (const auto& [what, pages] : {std::pair{"shown", out.shown}, std::pair{"printed", out.printed},
-                                      std::pair{"exported", out.exported}}) {
+    for (const auto& [what, pages] : out.named()) {
         SCOPED_TRACE(what);
         ASSERT_GE(pages.size(), 3);
         QStringList printed;
-        for (const QString& page : pages) {
-            QStringList onPage;
-            for (auto it = model.globalMatch(page); it.hasNext();)
-                onPage << it.next().captured(0);
+        for (const QStringList& onPage : report::testing::MatchesOnPages(pages, model)) {
             EXPECT_FALSE(onPage.isEmpty());
             for (const QString& xh : onPage)
                 EXPECT_FALSE(unordered.contains(xh)) << qPrintable(xh) << " has no order quantity";

@@ -221,15 +221,11 @@ TEST_F(Pdi, TheAllDuePrintOfAKindListsThatKindAloneOnEveryPage) {
     QTemporaryDir dir;
     const auto out = report::testing::ReadPreview(*previews.first(), dialogs(), dir.path());
     static const QRegularExpression vin(QStringLiteral("\\b[A-Z0-9]{16,17}\\b"));
-    for (const auto& [what, pages] : {std::pair{"shown", out.shown}, std::pair{"printed", out.printed},
-                                      std::pair{"exported", out.exported}}) {
+    for (const auto& [what, pages] : out.named()) {
         SCOPED_TRACE(what);
         ASSERT_GE(pages.size(), 2);
         QStringList printed;
-        for (const QString& page : pages) {
-            QStringList onPage;
-            for (auto it = vin.globalMatch(page); it.hasNext();)
-                onPage << it.next().captured(0);
+        for (const QStringList& onPage : report::testing::MatchesOnPages(pages, vin)) {
             EXPECT_FALSE(onPage.isEmpty());
             printed << onPage;
         }

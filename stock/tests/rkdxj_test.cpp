@@ -127,15 +127,7 @@ class ReceivingNote : public ReceivingTest {
 };
 
 // The manager, who receives the cars in the demo's day.
-class ReceivingNoteAsManager : public ReceivingNote {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = S("李娜");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using ReceivingNoteAsManager = AsManager<ReceivingNote>;
 
 TEST_F(ReceivingNote, ANewNoteOffersTheDealersWarehouseAndSupplier) {
     expectTheDemosWarehouseAndSupplier();

@@ -217,14 +217,7 @@ struct FilteredListFixture : ::testing::Test {
     // The names printed, page by page, from the pages' texts.
     static QList<QStringList> namesOf(const QStringList& pages) {
         static const QRegularExpression name(QStringLiteral("R\\d{3}"));
-        QList<QStringList> out;
-        for (const QString& page : pages) {
-            QStringList names;
-            for (auto it = name.globalMatch(page); it.hasNext();)
-                names << it.next().captured(0);
-            out << names;
-        }
-        return out;
+        return tarvik::report::testing::MatchesOnPages(pages, name);
     }
     std::unique_ptr<ClientDataSet> data;
     Report report;
@@ -248,8 +241,7 @@ TEST_F(FilteredListFixture, EveryPageAndItsPrintAndExportHoldTheRowsFilteredWhen
         expected << QString("R%1").arg(i, 3, 10, QChar('0'));
     QTemporaryDir dir;
     const auto out = ReadPreview(preview, dialogs, dir.path());
-    for (const auto& [what, pages] : {std::pair{"shown", out.shown}, std::pair{"printed", out.printed},
-                                      std::pair{"exported", out.exported}}) {
+    for (const auto& [what, pages] : out.named()) {
         SCOPED_TRACE(what);
         ASSERT_GE(pages.size(), 3);
         QStringList all;

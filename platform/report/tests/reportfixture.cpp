@@ -122,6 +122,17 @@ QStringList PageTexts(const PreparedReport& prepared) {
     return pages;
 }
 
+QList<QStringList> MatchesOnPages(const QStringList& pages, const QRegularExpression& pattern) {
+    QList<QStringList> out;
+    for (const QString& page : pages) {
+        QStringList found;
+        for (auto it = pattern.globalMatch(page); it.hasNext();)
+            found << it.next().captured(0);
+        out << found;
+    }
+    return out;
+}
+
 QList<ReportPreview*> ShownPreviews() {
     QList<ReportPreview*> shown;
     for (QWidget* w : QApplication::allWidgets())

@@ -7,6 +7,7 @@
 #include "platform/report/reporttemplate.h"
 
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
@@ -51,10 +52,17 @@ QStringList PageTexts(const PreparedReport& prepared);
 // and what its export writes (to another PDF file there). The PDF texts as pdftotext reads them.
 struct PreviewOutput {
     QStringList shown, printed, exported;
+    // The three with their names ("shown", "printed", "exported").
+    QList<std::pair<const char*, QStringList>> named() const {
+        return {{"shown", shown}, {"printed", printed}, {"exported", exported}};
+    }
 };
-// The preview windows shown now.
-QList<ReportPreview*> ShownPreviews();
 PreviewOutput ReadPreview(ReportPreview& preview, tarvik::testing::ScriptedDialogs& dialogs,
                           const QString& folder);
+// The preview windows shown now.
+QList<ReportPreview*> ShownPreviews();
+
+// The texts on each page that match pattern, page by page.
+QList<QStringList> MatchesOnPages(const QStringList& pages, const QRegularExpression& pattern);
 
 } // namespace tarvik::report::testing
