@@ -275,6 +275,15 @@ void Tczyxjf::SpeedButton3bClick() {
         PasswordEdit->setFocus();
         return;
     }
+    // The operator's code is the staff member's: a typed name that is no staff member has none, and an
+    // operator without a code could not be told from another such one at the login.
+    const QString code = get_czydm(name);
+    if (code.isEmpty()) {
+        MessageBox(QStringLiteral("【%1】不是本单位的职员，请从列表中选择操作员姓名！").arg(name),
+                   QStringLiteral("提示"), MsgIcon::Information);
+        NameBox->setFocus();
+        return;
+    }
     QString branch, position;
     try {
         PrivateQuery q;
@@ -289,7 +298,6 @@ void Tczyxjf::SpeedButton3bClick() {
     GetServerDate(&today, nullptr);
     ClientDataSet* ds = dm->cds_czyxj;
     ds->Append();
-    const QString code = get_czydm(name);
     ds->FieldByName(QStringLiteral("czydm")).SetAsString(code);
     ds->FieldByName(QStringLiteral("jxsh")).SetAsString(DealerCode);
     ds->FieldByName(QStringLiteral("czymc")).SetAsString(name);

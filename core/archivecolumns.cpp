@@ -36,4 +36,20 @@ const QVector<std::pair<const char*, const char*>>& ArchiveColumns() {
     return columns;
 }
 
+const QVector<std::pair<const char*, const char*>>& ArchiveOtherColumns() {
+    static const QVector<std::pair<const char*, const char*>> columns{
+        {"khdm", "客户代码"},       {"zzc", "制造厂"},          {"dwdm", "单位代码"},       {"cp", "厂牌"},
+        {"swdbshr", "办事处审核人"}, {"swdbshsj", "办事处审核时间"}, {"xsgsshr", "审批人"}, {"xsgsshsj", "审批时间"},
+        {"bfllx", "不返利类型"},    {"JSTX", "下次季审日期"},   {"gzrq", "跟踪日期"},       {"gzsj", "跟踪时间"},
+        {"gzr", "跟踪人"},          {"gznr", "跟踪内容"},       {"gzmemo", "跟踪备注"},     {"nl", "年龄"},
+        {"lxrdh", "联系人电话"},
+    };
+    return columns;
+}
+
+const QVector<const char*>& ArchiveUnusedColumns() {
+    static const QVector<const char*> columns{"xcbz", "gzfp", "swdbxgsj", "UpdateRQ"};
+    return columns;
+}
+
 } // namespace tarvik

@@ -11,5 +11,10 @@
 namespace tarvik {
 
 const QVector<std::pair<const char*, const char*>>& ArchiveColumns();
+// The archive's other columns, which the lists do not show, with their captions for the grids that
+// show every column of the archive set (the customer link picker).
+const QVector<std::pair<const char*, const char*>>& ArchiveOtherColumns();
+// The archive's columns that no form reads or writes: hidden in every grid over the archive set.
+const QVector<const char*>& ArchiveUnusedColumns();
 
 } // namespace tarvik

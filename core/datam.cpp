@@ -444,8 +444,11 @@ void Tdm::setUpFields() {
     cds_kjwh->OnCalcFields = [](ClientDataSet& ds) { setCalc(ds, "id", ds.RecNo()); };
 
     // The archive's captions, for every grid over it.
-    for (const auto& [field, caption] : ArchiveColumns())
-        cds_khda->DeclareField(QString::fromLatin1(field)).SetDisplayLabel(QString::fromUtf8(caption));
+    for (const auto& columns : {ArchiveColumns(), ArchiveOtherColumns()})
+        for (const auto& [field, caption] : columns)
+            cds_khda->DeclareField(QString::fromLatin1(field)).SetDisplayLabel(QString::fromUtf8(caption));
+    for (const char* field : ArchiveUnusedColumns())
+        cds_khda->DeclareField(QString::fromLatin1(field)).SetVisible(false);
     // Ages at purchase in the customer archive.
     cds_khda->AddCalcField(QStringLiteral("gcnl_lxr"), FieldType::String, 10,
                            QStringLiteral("联系人购车年龄"));

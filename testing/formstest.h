@@ -68,12 +68,7 @@ class FormsTest : public LoggedInTest {
 // The fixture logged in as the salesperson 张伟 (with the salespeople the server names visible to him).
 template <class Fixture> class AsSalesperson : public Fixture {
   protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = QStringLiteral("张伟");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
+    LoginAs loginAs() const override { return DemoOperator(QStringLiteral("张伟"), QStringLiteral("123456")); }
 };
 
 } // namespace tarvik::testing

@@ -98,4 +98,18 @@ class LoggedInTest : public ::testing::Test {
     std::unique_ptr<LoggedInClient> client_;
 };
 
+// The login of an operator of the demo dealer, at the dealer itself.
+inline LoginAs DemoOperator(const QString& op, const QString& password) {
+    LoginAs who;
+    who.op = op;
+    who.password = password;
+    return who;
+}
+
+// The fixture logged in as the sales manager 李娜.
+template <class Fixture> class AsManager : public Fixture {
+  protected:
+    LoginAs loginAs() const override { return DemoOperator(QStringLiteral("李娜"), QStringLiteral("123456")); }
+};
+
 } // namespace tarvik::testing

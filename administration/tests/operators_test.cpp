@@ -75,6 +75,12 @@ TEST_F(OperatorsTest, ANewOperatorComesFromAStaffMemberWithoutALogin) {
         dialogs().expectInfo(QStringLiteral("请输入操作员密码，请输入密码"));
         dialog.SpeedButton3bClick();
         dialog.PasswordEdit->setText(QStringLiteral(" pw'1 "));
+        // A typed name that is no staff member has no operator code: refused, nothing stored.
+        dialog.NameBox->setText(QStringLiteral("刘洋洋"));
+        dialogs().expectInfo(QStringLiteral("【刘洋洋】不是本单位的职员，请从列表中选择操作员姓名！"));
+        dialog.SpeedButton3bClick();
+        EXPECT_EQ(count(QStringLiteral("czymc = '刘洋洋' or coalesce(czydm, '') = ''")), 0);
+        dialog.NameBox->setText(QStringLiteral("刘洋"));
         dialogs().expectInfo(QStringLiteral(" 操作员信息保存成功！"));
         dialog.SpeedButton3bClick();
     });

@@ -60,15 +60,30 @@ constexpr bool kWaitsForTheTrafficTable = false;
 const QString kReceivedVehicle = QStringLiteral("LYLS5CA26TK000901");
 
 LoginAs demoLogin(const char* op, const char* password) {
-    LoginAs who;
-    who.op = QString::fromUtf8(op);
-    who.password = QString::fromUtf8(password);
-    return who;
+    return DemoOperator(QString::fromUtf8(op), QString::fromUtf8(password));
 }
 const LoginAs kConsultant = demoLogin("张伟", "123456");
 const LoginAs kManager = demoLogin("李娜", "123456");
 const LoginAs kAdministrator = demoLogin("管理员", "admin");
 const LoginAs kNewConsultant = demoLogin("陈明", "888888");
+
+// The outlets' salespeople of the demo staff, who have no login yet, with a car of their outlet each.
+struct OutletSeller {
+    LoginAs login;
+    const char* outletCode;
+    const char* vin;
+    const char* customer;
+    const char* mobile;
+};
+LoginAs outletLogin(const char* op, const char* outlet) {
+    LoginAs who = demoLogin(op, "666666");
+    who.branch = QString::fromUtf8(outlet);
+    return who;
+}
+const OutletSeller kOutletSellers[] = {
+    {outletLogin("刘洋", "城西展厅"), "10000101", "LYLS5CA26TK000111", "钱先生", "13812340111"},
+    {outletLogin("赵磊", "滨江展厅"), "10000102", "LYLE3CA26TK000211", "孙女士", "13812340211"},
+};
 
 class SalesDay : public OverSocket<SaleSteps> {
   protected:
@@ -266,34 +281,43 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(text(S("select yhmc from khda where dph = '%1'").arg(S(kFreeVehicle))), S("吴先生"));
     }
 
-    // 销售合同 → 新建 → 直接销售: a walk-in customer, the car taken from stock with 车辆信息's 选择,
-    // the decoration picked into the contract before it is first saved (装潢 增加, 检索, 车载吸尘器
-    // double-clicked, 确定), then 保存; the stored line and the estimated total carry it.
-    void directSaleWithDecoration(const QString& vin) {
+    // 销售合同 → 新建 → 直接销售: a walk-in customer, the car taken from stock with 车辆信息's 选择 (the
+    // picker lists the cars of the operator's outlet), then 保存. With a decoration, it is picked into
+    // the contract before its first save (装潢 增加, 检索, 车载吸尘器 double-clicked, 确定); the stored
+    // line and the estimated total carry it. Answers the new contract's number.
+    QString directSale(const QString& vin, const char* customer, const char* mobile, bool withDecoration) {
         clickTree(S("销售合同"));
         auto* contracts = workForm<Txshtf>();
-        ASSERT_TRUE(contracts);
+        if (!contracts) return {};
         QPointer<Tzhclkcglf> stock;
         dialogs().expectModal(QStringLiteral("htlx_f"), [&](QDialog& chooser) {
             dialogs().expectModal(QStringLiteral("xshtxjf"), [&](QDialog& d) {
                 auto& editor = static_cast<Txshtxjf&>(d);
-                const std::pair<const char*, const char*> customer[] = {{"yhmc", "郑女士"},
-                                                                        {"lxr", "郑女士"},
-                                                                        {"lxrdh", "13812345678"},
-                                                                        {"dz", "浙江省杭州市拱墅区"}};
-                for (const auto& [field, value] : customer)
+                const std::pair<const char*, const char*> fields[] = {{"yhmc", customer},
+                                                                      {"lxr", customer},
+                                                                      {"lxrdh", mobile},
+                                                                      {"dz", "浙江省杭州市拱墅区"}};
+                for (const auto& [field, value] : fields)
                     type(editor.control(QString::fromLatin1(field)), S(value));
-                pickFreeVehicle(editor, {}, vin);
+                pickFreeVehicle(editor, [&](QDialog&) {
+                    if (BranchCode.isEmpty()) return;
+                    for (dm->cds_kc->First(); !dm->cds_kc->Eof(); dm->cds_kc->Next())
+                        EXPECT_EQ(dm->cds_kc->FieldByName(QStringLiteral("fgsh")).AsString().trimmed(), BranchCode)
+                            << "a car of another outlet offered";
+                    ASSERT_TRUE(dm->cds_kc->Locate(QStringLiteral("dph"), vin));
+                }, vin);
                 EXPECT_EQ(dm->cds_xsht->FieldByName(QStringLiteral("dph")).AsString().trimmed(), vin);
-                stock = openDecorationPicker(editor);
-                ASSERT_TRUE(stock) << "the parts stock opens";
-                EXPECT_EQ(pickAndConfirmDecoration(*stock, dialogs(), QStringLiteral("CX2001")),
-                          int(QDialog::Accepted))
-                    << "确定 takes the line into the contract being written";
-                stock->close();
-                ClientDataSet* lines = dm->cds_xszs;
-                ASSERT_EQ(lines->RecordCount(), 1);
-                EXPECT_EQ(lines->FieldByName(QStringLiteral("lb")).AsString().trimmed(), S("购买"));
+                if (withDecoration) {
+                    stock = openDecorationPicker(editor);
+                    ASSERT_TRUE(stock) << "the parts stock opens";
+                    EXPECT_EQ(pickAndConfirmDecoration(*stock, dialogs(), QStringLiteral("CX2001")),
+                              int(QDialog::Accepted))
+                        << "确定 takes the line into the contract being written";
+                    stock->close();
+                    ClientDataSet* lines = dm->cds_xszs;
+                    ASSERT_EQ(lines->RecordCount(), 1);
+                    EXPECT_EQ(lines->FieldByName(QStringLiteral("lb")).AsString().trimmed(), S("购买"));
+                }
                 completeAndSave(editor);
             });
             ASSERT_TRUE(clickButton(&chooser, S("直接销售")));
@@ -302,8 +326,17 @@ class SalesDay : public OverSocket<SaleSteps> {
         EXPECT_EQ(dialogs().pending(), 0);
         delete stock;
         const QString htbh = text(S("select htbh from xsht where jxsh = '100001' and dph = '%1'").arg(vin));
+        EXPECT_EQ(htbh.size(), 10);
+        EXPECT_EQ(contractNo("yhmc", htbh), S(customer));
+        EXPECT_EQ(text(S("select zt || '|' || yhmc from jxs_clkc where dph = '%1'").arg(vin)),
+                  S("1|") + S(customer))
+            << "the car is reserved for the contract";
+        return htbh;
+    }
+
+    void directSaleWithDecoration(const QString& vin) {
+        const QString htbh = directSale(vin, "郑女士", "13812345678", true);
         ASSERT_EQ(htbh.size(), 10);
-        EXPECT_EQ(contractNo("yhmc", htbh), S("郑女士"));
         EXPECT_EQ(rows(S("select mc, lb, sl, dph from xszs where htbh = '%1'").arg(htbh)),
                   S("车载吸尘器|购买|1|") + vin);
         const double price = text(S("select zkj from xszs where htbh = '%1'").arg(htbh)).toDouble();
@@ -362,34 +395,34 @@ class SalesDay : public OverSocket<SaleSteps> {
                   S("陈明|销售顾问|1|2"));
     }
 
-    // 操作员管理 → 新增: the new staff member's login; 角色 gives him the rights of 销售顾问.
-    void newOperatorWithTheConsultantsRights() {
+    // 操作员管理 → 新增: a staff member's login; 角色 gives it the rights of 销售顾问.
+    void newOperatorWithTheConsultantsRights(const LoginAs& who) {
         clickTree(S("操作员管理"), frame->xt_tv);
         auto* list = workForm<Tczyf>();
         ASSERT_TRUE(list);
         dialogs().expectModal(QStringLiteral("czyxjf"), [&](QDialog& d) {
             auto& dialog = static_cast<Tczyxjf&>(d);
             // The drop-down offers the staff members without a login.
-            choose(dialog.NameBox, S("陈明"));
-            dialog.PasswordEdit->setText(QStringLiteral("888888"));
+            choose(dialog.NameBox, who.op);
+            dialog.PasswordEdit->setText(who.password);
             dialogs().expectInfo(S(" 操作员信息保存成功！"));
             dialog.SpeedButton3bClick();
         });
         list->AddAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
-        const QString code = text(S("select czydm from czy_jxs where jxsh = '100001' and czymc = '陈明'"));
+        const QString code = text(S("select czydm from czy_jxs where jxsh = '100001' and czymc = '%1'").arg(who.op));
         ASSERT_EQ(code.size(), 6);
         EXPECT_EQ(text(S("select count(*) from czygn_jxs where bmdm = '100001' and czydm = '%1'").arg(code)),
                   QStringLiteral("0"))
             << "a new login holds no right";
-        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("czymc"), S("陈明")));
+        ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("czymc"), who.op));
         dialogs().expectModal(QStringLiteral("jsgl_f"), [&](QDialog& d) {
             auto& roles = static_cast<Tjsgl_f&>(d);
             roles.Search();
             ASSERT_TRUE(roles.Roles->Locate(QStringLiteral("MC"), S("销售顾问")));
             roles.btn_selectClick();
         });
-        dialogs().expectAnswer(S("请问"), S("您确定要将操作员【陈明】设置为角色【销售顾问】吗？   "), true);
+        dialogs().expectAnswer(S("请问"), S("您确定要将操作员【%1】设置为角色【销售顾问】吗？   ").arg(who.op), true);
         dialogs().expectInfo(S("操作员角色设置成功。   "));
         list->OperatorRoleAction->run();
         EXPECT_EQ(dialogs().pending(), 0);
@@ -620,7 +653,7 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     // 管理员: a new consultant joins with the rights of his role; he logs in and finds his work.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
     ASSERT_NO_FATAL_FAILURE(newStaffMember());
-    ASSERT_NO_FATAL_FAILURE(newOperatorWithTheConsultantsRights());
+    ASSERT_NO_FATAL_FAILURE(newOperatorWithTheConsultantsRights(kNewConsultant));
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kNewConsultant));
     EXPECT_EQ(OperatorName, S("陈明"));
     EXPECT_TRUE(frame->yw_tv->findItems(S("潜在客户审核"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty())
@@ -630,6 +663,21 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     ASSERT_TRUE(prospects);
     press(prospects, "检索");
     EXPECT_EQ(dialogs().pending(), 0);
+
+    // 管理员 gives each outlet's salesperson a login; each logs in at his outlet and sells a car of it.
+    for (const OutletSeller& seller : kOutletSellers) {
+        SCOPED_TRACE(seller.outletCode);
+        ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));
+        ASSERT_NO_FATAL_FAILURE(newOperatorWithTheConsultantsRights(seller.login));
+        EXPECT_EQ(text(S("select fgsh from czy_jxs where jxsh = '100001' and czymc = '%1'").arg(seller.login.op)),
+                  QLatin1String(seller.outletCode));
+        ASSERT_NO_FATAL_FAILURE(logInAgainAs(seller.login));
+        EXPECT_EQ(BranchCode, QLatin1String(seller.outletCode));
+        const QString htbh = directSale(QLatin1String(seller.vin), seller.customer, seller.mobile, false);
+        ASSERT_EQ(htbh.size(), 10);
+        EXPECT_EQ(rows(S("select fgsh, xsy, zt from xsht where htbh = '%1'").arg(htbh)),
+                  QLatin1String(seller.outletCode) + S("|") + seller.login.op + S("|0"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 --   2026120001  accepted   LYLS5CA26TK000102 (reserved by a contract), LYLS5CA26TK000103,
 --                          LYLE3CA26TK000202 (held by outlet 10000101), LYLE3CA26TK000203
 --   2026120002  in transit LYLS5CA26TK000104, LYLE3CA26TK000204
+--   2026100002  accepted   the outlets' own cars (waybill of October, received on 10 December):
+--                          LYLS5CA26TK000111 (城西展厅 10000101), LYLE3CA26TK000211 and
+--                          LYLS5CA26TK000112 (滨江展厅 10000102), so that a salesperson of either
+--                          outlet finds cars of his outlet to sell
 
 insert into jxsrkml (zyh, jxsh, fgsh, fgsjc, rkrq, rkr, jhy, pch, ck, rks, memo, ghdw, zt, rklx, ydh, UpdateRQ)
 values
@@ -12,7 +16,9 @@ values
   ('2026120001', '100001', '', '', '20261205', '李娜', '陈静', 'P2612001', '总库', 4, '演示数据',
    '远澜汽车销售有限公司', '0', '厂家入库', 'YD26120501', '2026-12-05 14:30:00'),
   ('2026120002', '100001', '', '', '20261214', '李娜', '陈静', 'P2612002', '总库', 2, '演示数据',
-   '远澜汽车销售有限公司', '0', '厂家入库', 'YD26121401', '2026-12-14 16:45:00');
+   '远澜汽车销售有限公司', '0', '厂家入库', 'YD26121401', '2026-12-14 16:45:00'),
+  ('2026100002', '100001', '', '', '20261028', '李娜', '陈静', 'P2610002', '总库', 3, '演示数据',
+   '远澜汽车销售有限公司', '0', '厂家入库', 'YD26102801', '2026-10-28 11:20:00');
 
 insert into jxsrknr (zyh, jxsh, fgsh, dph, wlh, pp, cx, xh, clys, pzlx, ns, cpms, fdjh, hgzh, bsxh, jj, xsj,
                      scrq, kdrq, ddrq, kw, ysfs, yjxsh, fklx, sfxyc, zt, memo)
@@ -48,15 +54,30 @@ values
   ('2026120002', '100001', '', 'LYLE3CA26TK000204', 'YLE3015LMT26SSXGRY', '远澜', '远澜E3',
    'E3 1.5L 手动舒适型', '星河灰', '舒适型', '米色', '远澜E3 1.5L 手动舒适型 星河灰', 'E15L26000204',
    'WCA26K000204', 'N2600204', 70500, 79800, '20261202', '20261214', '20261115', 'B-03', '铁路', '买断',
-   '非现款车', '否', '3', '演示数据');
+   '非现款车', '否', '3', '演示数据'),
+  ('2026100002', '100001', '10000101', 'LYLS5CA26TK000111', 'YLS5015TAT26HHXWHT', '远澜', '远澜S5',
+   'S5 1.5T 自动豪华型', '珍珠白', '豪华型', '黑色', '远澜S5 1.5T 自动豪华型 珍珠白', 'E15T26000111',
+   'WCA26K000111', 'N2600111', 125000, 139800, '20261010', '20261210', '20261001', 'C-03', '公路', '买断',
+   '现款车', '否', '3', '演示数据'),
+  ('2026100002', '100001', '10000102', 'LYLE3CA26TK000211', 'YLE3015LAT26JYXBLK', '远澜', '远澜E3',
+   'E3 1.5L 自动精英型', '曜石黑', '精英型', '黑色', '远澜E3 1.5L 自动精英型 曜石黑', 'E15L26000211',
+   'WCA26K000211', 'N2600211', 82500, 92800, '20261012', '20261210', '20261001', 'E-01', '公路', '买断',
+   '现款车', '否', '3', '演示数据'),
+  ('2026100002', '100001', '10000102', 'LYLS5CA26TK000112', 'YLS5015TAT26QJXGRY', '远澜', '远澜S5',
+   'S5 1.5T 自动旗舰型', '星河灰', '旗舰型', '棕色', '远澜S5 1.5T 自动旗舰型 星河灰', 'E15T26000112',
+   'WCA26K000112', 'N2600112', 143000, 159800, '20261013', '20261210', '20261001', 'E-02', '公路', '买断',
+   '现款车', '否', '3', '演示数据');
 
 -- Acceptance: the trigger puts the note's vehicles and lines into "0" (for sale).
 update jxsrkml set zt = '1', ysr = '李娜', ysrksj = '20261120093000' where zyh = '2026110001';
 update jxsrkml set zt = '1', ysr = '李娜', ysrksj = '20261206101500' where zyh = '2026120001';
+update jxsrkml set zt = '1', ysr = '李娜', ysrksj = '20261210113000' where zyh = '2026100002';
 
 -- Vehicle records: in the dealer's warehouse, or still on the way.
 update clmxzk set zt = '7', rkr = '李娜', rkrq = '20261120', rksj = '20261120093000', rkzyh = '2026110001'
 where jxsh = '100001' and xszyh = '2026110001';
 update clmxzk set zt = '7', rkr = '李娜', rkrq = '20261206', rksj = '20261206101500', rkzyh = '2026120001'
 where jxsh = '100001' and xszyh = '2026120001';
+update clmxzk set zt = '7', rkr = '李娜', rkrq = '20261210', rksj = '20261210113000', rkzyh = '2026100002'
+where jxsh = '100001' and xszyh = '2026100002';
 update clmxzk set zt = '6' where jxsh = '100001' and xszyh = '2026120002';

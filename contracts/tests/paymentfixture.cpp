@@ -22,8 +22,8 @@ namespace tarvik::testing {
 
 QList<QWidget*> OpenPreviews() {
     QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::ReportPreview*>(w); p && p->isVisible()) out << p;
+    for (report::ReportPreview* p : report::testing::ShownPreviews())
+        out << p;
     return out;
 }
 

@@ -7,10 +7,12 @@
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"
+#include "platform/testing/ui/widgetfinders.h"
 #include "platform/win/system.h"
 #include "buildpaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,6 +89,41 @@ TEST_F(ReceiptDocuments, OneVoucherPerMarkedReceipt) {
     EXPECT_TRUE(both.contains(S("金额：120 大写：壹佰贰拾元整")));
     EXPECT_TRUE(both.contains(S("远澜示范汽车销售服务有限公司")) || both.contains(S("收款凭证")));
     EXPECT_FALSE(both.contains(QStringLiteral("S261290002")));
+}
+
+// The vouchers are asked for one after the other while the routine walks the receipts: each keeps
+// its own receipt when it is laid out again (a new page setup), though the receipts' cursor has
+// moved on to the last one.
+TEST_F(ReceiptDocuments, EachVoucherKeepsItsReceiptWhenLaidOutAgain) {
+    insertContract({{"yfk", "3500"}});
+    const char* const receipts[] = {"S261290001", "S261290003"};
+    insertReceipt(receipts[0], S("车款-预收"), 3000, 0);
+    insertReceipt(receipts[1], S("退款"), 0, 120);
+    for (const char* zyh : receipts)
+        exec(QStringLiteral("update htsk set zy = '摘要%1' where zyh = '%1'").arg(QLatin1String(zyh)));
+    openPayment();
+    for (const char* zyh : receipts) {
+        ASSERT_TRUE(dm->cds_htsk->Locate("zyh", zyh));
+        form->toggleReceiptMark();
+    }
+    form->pz_btn->run();
+    ASSERT_EQ(previews().size(), 2);
+    for (QWidget* preview : previews()) {
+        dialogs().expectModal("PageSetupDialog", [](QDialog& d) {
+            tarvik::testing::findByName<QComboBox>(&d, "Orientation")->setCurrentIndex(1);
+            d.accept();
+        });
+        static_cast<report::ReportPreview*>(preview)->PageSetup();
+        EXPECT_TRUE(static_cast<report::ReportPreview*>(preview)->Prepared()->tmpl->page.landscape);
+    }
+    const QStringList texts = previewTexts();
+    ASSERT_EQ(texts.size(), 2);
+    QStringList shown;
+    for (const QString& t : texts)
+        for (const char* zyh : receipts)
+            if (t.contains(S("摘要：摘要") + QLatin1String(zyh))) shown << QLatin1String(zyh);
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{receipts[0], receipts[1]})) << qPrintable(texts.join(u'|'));
 }
 
 TEST_F(ReceiptDocuments, TheExitSlipShowsTheHandoverDateOrToday) {

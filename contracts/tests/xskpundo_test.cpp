@@ -171,15 +171,7 @@ TEST_F(PaymentUndo, AWrongOrMissingSelectionStoresNothing) {
 
 // The sales manager without the settlement and final-audit rights may take receipts but neither
 // undo (which asks the settlement right) nor audit.
-class PaymentUndoAsManager : public PaymentTest {
-  protected:
-    LoginAs loginAs() const override {
-        LoginAs who;
-        who.op = QStringLiteral("李娜");
-        who.password = QStringLiteral("123456");
-        return who;
-    }
-};
+using PaymentUndoAsManager = AsManager<PaymentTest>;
 
 TEST_F(PaymentUndoAsManager, UndoAndSettlementNeedTheirRights) {
     exec(QStringLiteral("delete from czygn_jxs where bmdm = '100001' and czydm = '800002' and gndm in "

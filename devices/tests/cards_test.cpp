@@ -706,8 +706,10 @@ TEST_F(CardsTest, TheChooserFillsThePersonalCardsCustomerAndCar) {
         p.search();
         ASSERT_FALSE(p.grid->dataSet()->IsEmpty());
         const QStringList captions = p.grid->visibleCaptions();
-        EXPECT_TRUE(captions.contains(QStringLiteral("车架号码")) && !captions.contains(QStringLiteral("dph")))
+        EXPECT_TRUE(captions.contains(QStringLiteral("车架号码")) && captions.contains(QStringLiteral("客户代码")))
             << "the archive's columns under their captions";
+        for (const QString& field : p.grid->visibleFieldNames())
+            EXPECT_NE(p.grid->captionOf(field), field) << "a column titled by its field name";
         p.choose();
     });
     d.PlateButton->click();

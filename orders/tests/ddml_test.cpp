@@ -8,6 +8,8 @@
 #include "orders/ddxj.h"
 #include "orders/dhjh.h"
 #include "orders/tests/orderfixture.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
 #include "platform/ui/dbcontrols.h"
 #include "testing/statementcheck.h"
 
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -114,6 +118,61 @@ TEST_F(VehicleOrders, TheListFiltersOpensDeletesAndCounts) {
     list->StatsAction->run();
     EXPECT_EQ(list->countLabel()->text(),
               S("共【4】条记录，订货数【7】，受理数【5】，供货数【4】，发货数【4】。"));
+}
+
+// The dispatch print lists the lines with an order quantity only, on every page of its preview, of its
+// print and of its export, and its 合计 counts those alone, though the list takes its filter off as
+// soon as the preview is asked for: an order of 120 lines, every other one without a quantity.
+TEST_F(VehicleOrders, TheDispatchPrintListsOnlyTheOrderedLinesOnEveryPage) {
+    ASSERT_TRUE(installReport("ddtj.rmf"));
+    exec(S("insert into ddml (xszyh, jxsh, ddh, dhlx, dhsj, dhs, zt) values "
+           "('2026129001', '100001', 'M261299001', '正常订货', '20261215100000', 60, '2')"));
+    for (int i = 1; i <= 120; ++i)
+        exec(S("insert into ddnr (xszyh, wlh, cx, xh, ys, cpms, dhs, sls, ghs, fhs) values "
+               "('2026129001', 'WLH%1', '远澜S5', 'T-%1', '珍珠白', '测试车型', %2, 1, 0, 0)")
+                 .arg(i, 3, 10, QChar('0'))
+                 .arg(i % 2));
+    list->Tabs->setCurrentIndex(Tddmlf::Dispatch);
+    list->StatsAction->run();
+    ClientDataSet* lines = dm2->cds_ddtj;
+    QStringList ordered, unordered;
+    int accepted = 0, orderedCount = 0;
+    for (lines->First(); !lines->Eof(); lines->Next()) {
+        const QString xh = lines->FieldByName(QStringLiteral("xh")).AsString().trimmed();
+        if (lines->FieldByName(QStringLiteral("dhs")).AsFloat() > 0) {
+            ordered << xh;
+            accepted += lines->FieldByName(QStringLiteral("sls")).AsInteger();
+            orderedCount += lines->FieldByName(QStringLiteral("dhs")).AsInteger();
+        } else {
+            unordered << xh;
+        }
+    }
+    ASSERT_EQ(unordered.size(), 60);
+
+    list->PrintAction->run();
+    EXPECT_FALSE(lines->Filtered()) << "the list shows every line again";
+    const QList<report::ReportPreview*> previews = report::testing::ShownPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QTemporaryDir dir;
+    const auto out = report::testing::ReadPreview(*previews.first(), dialogs(), dir.path());
+    static const QRegularExpression model(QStringLiteral("T-\\d{3}"));
+    for (const auto& [what, pages] : out.named()) {
+        SCOPED_TRACE(what);
+        ASSERT_GE(pages.size(), 3);
+        QStringList printed;
+        for (const QStringList& onPage : report::testing::MatchesOnPages(pages, model)) {
+            EXPECT_FALSE(onPage.isEmpty());
+            for (const QString& xh : onPage)
+                EXPECT_FALSE(unordered.contains(xh)) << qPrintable(xh) << " has no order quantity";
+            printed << onPage;
+        }
+        for (const QString& xh : ordered)
+            if (xh.startsWith(u'T')) EXPECT_EQ(printed.count(xh), 1) << qPrintable(xh);
+        EXPECT_EQ(printed.size(), 60);
+        const QString total = pages.last().section(S("合计"), 1).simplified();
+        EXPECT_TRUE(total.startsWith(S("%1 %2 ").arg(orderedCount).arg(accepted))) << qPrintable(total);
+    }
+    previews.first()->close();
 }
 
 TEST_F(VehicleOrders, AWeeklyOrderFromTheQuotaAndASpecialOrderShareTheSerial) {

@@ -26,6 +26,8 @@ class ClientDataSet;
 
 namespace tarvik::report {
 
+class ReportData;
+
 // A named link from templates to a dataset. Templates name it by its alias, or by its object
 // name when the alias is empty. Field labels are what the designer shows for each field.
 class DataLink : public QObject {
@@ -114,8 +116,14 @@ class Report : public QObject {
     // Lays the bands out over the data. maxPages > 0 stops after that many pages (the result is
     // then marked incomplete). The datasets' cursors are not moved.
     std::shared_ptr<PreparedReport> Prepare(int maxPages = 0) const;
+    // The same over rows taken before (TakeData); a link they do not hold is read as it stands now.
+    std::shared_ptr<PreparedReport> Prepare(const ReportData& data, int maxPages = 0) const;
+    // The rows of every link the template reads, as the datasets show them now: the rows that pass
+    // their filters, in their order, and where their cursors stand (reportdata.h).
+    std::shared_ptr<const ReportData> TakeData() const;
 
-    // The preview window (not modal; deletes itself when closed). Prepares the report.
+    // The preview window (not modal; deletes itself when closed). Prepares the report over the
+    // rows as they stand when it is asked for.
     QWidget* ShowReport(QWidget* parent = nullptr);
     // Grid reports draw a border around the preview pages.
     bool PreviewPageBorder = false;

@@ -2,12 +2,14 @@
 
 #include "platform/data/clientdataset.h"
 #include "platform/report/report.h"
+#include "platform/report/reportdata.h"
 #include "platform/report/reportexpr.h"
 
 #include <QDate>
 #include <QTime>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace tarvik::report {
 
@@ -19,26 +21,17 @@ const QString kTotalPagesMark = QStringLiteral("\uE000TP\uE000");
 struct StopPreparing {};
 
 struct LinkState {
-    ClientDataSet* ds = nullptr;
+    const LinkRows* rows = nullptr;
     int row = -1;
-    QHash<QString, Field*> fields; // lower-case name -> field (nullptr: unknown)
 
-    Field* field(const QString& name) {
-        QString key = name.toLower();
-        auto it = fields.find(key);
-        if (it != fields.end()) return *it;
-        Field* f = ds ? ds->FindField(name) : nullptr;
-        fields.insert(key, f);
-        return f;
-    }
-    QVariant value(const QString& name, bool* found) {
-        Field* f = field(name);
-        if (!f) {
+    int column(const QString& name) const { return rows ? rows->column(name) : -1; }
+    QVariant value(const QString& name, bool* found) const {
+        const int c = column(name);
+        if (c < 0) {
             *found = false;
             return {};
         }
-        if (row < 0 || row >= ds->viewRowCount()) return {};
-        return ds->valueAt(row, *f);
+        return rows->value(row, c);
     }
 };
 
@@ -67,7 +60,8 @@ struct DataRun {
 
 class Engine : public ExprContext {
   public:
-    Engine(const Report& report, int maxPages) : report_(report), maxPages_(maxPages) {}
+    Engine(const Report& report, const ReportData& data, int maxPages)
+        : report_(report), data_(data), maxPages_(maxPages) {}
 
     std::shared_ptr<PreparedReport> run() {
         auto result = std::make_shared<PreparedReport>();
@@ -109,7 +103,7 @@ class Engine : public ExprContext {
             if (f) return value;
         }
         for (auto& l : links_) {
-            if (&l.second == bandLink_ || !l.second.ds) continue;
+            if (&l.second == bandLink_ || !l.second.rows) continue;
             bool f = true;
             QVariant value = l.second.value(n, &f);
             if (f) return value;
@@ -156,17 +150,25 @@ class Engine : public ExprContext {
     QString moneyText(double amount) override { return Report::MoneyText(amount); }
 
   private:
+    // A link the data taken for the report does not hold is read as its dataset stands now.
     LinkState* linkState(const QString& alias) {
         auto it = links_.find(alias.toLower());
-        if (it != links_.end()) return &it->second;
-        ClientDataSet* ds = report_.FindDataSet(alias);
-        LinkState& l = links_[alias.toLower()];
-        l.ds = ds;
-        if (ds) {
-            l.row = ds->viewRowOfCursor();
-            if (l.row < 0 && ds->viewRowCount() > 0) l.row = 0;
+        if (it != links_.end()) return it->second.rows ? &it->second : nullptr;
+        const LinkRows* rows = data_.rows(alias);
+        if (!rows) {
+            if (ClientDataSet* ds = report_.FindDataSet(alias)) {
+                if (!reads_) reads_.emplace(*tmpl_);
+                ownRows_.push_back(std::make_unique<LinkRows>(*ds, &reads_->names));
+                rows = ownRows_.back().get();
+            }
         }
-        return ds ? &l : nullptr;
+        LinkState& l = links_[alias.toLower()];
+        l.rows = rows;
+        if (rows) {
+            l.row = rows->cursorRow();
+            if (l.row < 0 && rows->rowCount() > 0) l.row = 0;
+        }
+        return rows ? &l : nullptr;
     }
 
     void compile() {
@@ -339,11 +341,11 @@ class Engine : public ExprContext {
             return rows;
         }
         if (cb.band->currentRowOnly) {
-            const int current = cb.link->ds->viewRowOfCursor();
+            const int current = cb.link->rows->cursorRow();
             if (current >= 0) rows.push_back(current);
             return rows;
         }
-        int n = cb.link->ds->viewRowCount();
+        const int n = cb.link->rows->rowCount();
         QStringList detailKeys = cb.band->detailFields.split(u';', Qt::SkipEmptyParts);
         QStringList masterKeys = cb.band->masterFields.split(u';', Qt::SkipEmptyParts);
         if (!master || !master->band->link || detailKeys.isEmpty() ||
@@ -360,13 +362,13 @@ class Engine : public ExprContext {
         }
         auto& index = detailIndex_[&cb];
         if (index.isEmpty()) {
-            std::vector<Field*> fields;
+            std::vector<int> columns;
             for (const auto& k : detailKeys)
-                fields.push_back(cb.link->field(k));
+                columns.push_back(cb.link->column(k));
             for (int i = 0; i < n; ++i) {
                 QString k;
-                for (Field* f : fields)
-                    k += (f ? cb.link->ds->valueAt(i, *f).toString().trimmed() : QString()) + u'\x1f';
+                for (int c : columns)
+                    k += cb.link->rows->value(i, c).toString().trimmed() + u'\x1f';
                 index[k].push_back(i);
             }
         }
@@ -497,6 +499,9 @@ class Engine : public ExprContext {
     }
 
     const Report& report_;
+    const ReportData& data_;
+    std::vector<std::unique_ptr<LinkRows>> ownRows_;
+    std::optional<TemplateReads> reads_;
     int maxPages_;
     const ReportTemplate* tmpl_ = nullptr;
     PreparedReport* out_ = nullptr;
@@ -522,7 +527,19 @@ class Engine : public ExprContext {
 } // namespace
 
 std::shared_ptr<PreparedReport> Report::Prepare(int maxPages) const {
-    return Engine(*this, maxPages).run();
+    return Prepare(*TakeData(), maxPages);
+}
+
+std::shared_ptr<PreparedReport> Report::Prepare(const ReportData& data, int maxPages) const {
+    return Engine(*this, data, maxPages).run();
+}
+
+std::shared_ptr<const ReportData> Report::TakeData() const {
+    auto data = std::make_shared<ReportData>();
+    const TemplateReads reads(tmpl_);
+    for (const QString& link : reads.links)
+        data->add(link, FindDataSet(link), reads.names);
+    return data;
 }
 
 } // namespace tarvik::report

@@ -107,7 +107,8 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
 
-    prepared_ = report.Prepare(1);
+    data_ = report.TakeData();
+    prepared_ = report.Prepare(*data_, 1);
     updatePage();
     if (!prepared_->complete) QTimer::singleShot(0, this, &ReportPreview::FinishPreparing);
 
@@ -124,7 +125,7 @@ int ReportPreview::PageCount() const {
 
 void ReportPreview::FinishPreparing() {
     if (prepared_->complete || !report_) return;
-    prepared_ = report_->Prepare();
+    prepared_ = report_->Prepare(*data_);
     updatePage();
 }
 
@@ -292,7 +293,7 @@ void ReportPreview::PageSetup() {
     }
     if (changed == page) return;
     report_->Template().page = changed;
-    prepared_ = report_->Prepare();
+    prepared_ = report_->Prepare(*data_);
     page_ = 0;
     updatePage();
 }

@@ -2,8 +2,11 @@
 
 // The preview window of a report: one page at a time with page navigation, zoom, print and
 // export to PDF. The first page shows as soon as it is laid out; the rest follows at once after.
+// Every layout (the first page, the rest, a new page setup) reads the rows its links showed when
+// the preview was opened, whatever the datasets do since.
 
 #include "platform/report/report.h"
+#include "platform/report/reportdata.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -56,6 +59,7 @@ class ReportPreview : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
     QPointer<Report> report_;
+    std::shared_ptr<const ReportData> data_;
     std::shared_ptr<PreparedReport> prepared_;
     int page_ = 0;
     double zoom_ = 1.0;

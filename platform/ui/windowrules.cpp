@@ -228,6 +228,26 @@ void keepComboTextWhole(QComboBox* box) {
     QObject::connect(box, &QComboBox::currentTextChanged, box, later);
 }
 
+// The list a combo box drops down is as wide as its longest item, inside the screen: the box may be
+// narrower, its items filled as it opens, after the layout gave it its width, and the list cut them
+// ("区域市场支持" read "区域…支持").
+void fitComboPopupToItems(QWidget* popup, QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    if (!view || box->count() == 0) return;
+    const int frame = popup->width() > view->width() && view->width() > 0 ? popup->width() - view->width() : 0;
+    int needed = view->sizeHintForColumn(box->modelColumn()) + 2 * view->frameWidth() + frame;
+    if (box->count() > box->maxVisibleItems()) needed += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (needed <= popup->width()) return;
+    QRect at = popup->geometry();
+    at.setWidth(needed);
+    if (const QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        at.setWidth(qMin(at.width(), area.width()));
+        if (at.right() > area.right()) at.moveRight(area.right());
+    }
+    popup->setGeometry(at);
+}
+
 class WindowRules : public QObject {
   public:
     using QObject::QObject;
@@ -241,6 +261,10 @@ class WindowRules : public QObject {
             if (auto* box = qobject_cast<QComboBox*>(watched)) fitComboToItsText(box);
             if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
                 auto* window = static_cast<QWidget*>(watched);
+                if (auto* box = qobject_cast<QComboBox*>(window->parentWidget())) {
+                    fitComboPopupToItems(window, box);
+                    break;
+                }
                 takeOwner(window);
                 if (isFittedWindow(window)) FitWindowOnScreen(window);
                 bringToFront(window);

@@ -9,7 +9,9 @@
 // - a window opens inside the available area of its screen, no larger than that area, centred on
 //   the window it opens over unless it places itself, and owned by that window, so that it opens in
 //   front of it; a window opened while a modal form is open is modal over that form (which would
-//   otherwise block it: it would open behind the form and could not be used).
+//   otherwise block it: it would open behind the form and could not be used);
+// - the list a combo box drops down is as wide as its longest item (inside the screen), however
+//   narrow the box.
 // Forms taller than a small screen put their fields into a FittingScrollArea.
 
 #include <QScrollArea>

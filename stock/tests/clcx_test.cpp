@@ -54,29 +54,30 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
         int count;         // all matching rows
     };
     // The last three: the vehicles of the waybill on its way (records only).
-    const QStringList all{"000052", "000053", "000201", "000202", "000203", "000204", "000205", "000051", "000054",
-                          "000055", "000101", "000102", "000103", "000104", "000105", "000301", "000302", "000303"};
+    const QStringList all{"000052", "000053", "000201", "000202", "000203", "000204", "000205",
+                          "000211", "000051", "000054", "000055", "000101", "000102", "000103",
+                          "000104", "000105", "000111", "000112", "000301", "000302", "000303"};
     const Case cases[] = {
-        {"nothing", [](Tclcxf&) {}, all, 18},
+        {"nothing", [](Tclcxf&) {}, all, 21},
         {"chassis matches the end", [](Tclcxf& f) { f.dph_edt->setText("000203"); }, {"000203"}, 1},
         {"chassis never the start", [](Tclcxf& f) { f.dph_edt->setText("LYLE3"); }, {}, 0},
         {"engine matches the end", [](Tclcxf& f) { f.fdjh_edt->setText("26000103"); }, {"000103"}, 1},
         {"series matches the start",
          [](Tclcxf& f) { f.cx_cmb->setText(S("远澜E")); },
-         {"000052", "000053", "000201", "000202", "000203", "000204", "000205"},
-         7},
+         {"000052", "000053", "000201", "000202", "000203", "000204", "000205", "000211"},
+         8},
         {"series never the middle", [](Tclcxf& f) { f.cx_cmb->setText(S("澜E3")); }, {}, 0},
-        {"model", [](Tclcxf& f) { f.xh_cmb->setText(S("E3 1.5L 自动")); }, {"000053", "000202", "000203", "000205"}, 4},
+        {"model", [](Tclcxf& f) { f.xh_cmb->setText(S("E3 1.5L 自动")); }, {"000053", "000202", "000203", "000205", "000211"}, 5},
         {"material number", [](Tclcxf& f) { f.wlh_cmb->setText("YLS5015TAT25"); }, {"000051", "000054"}, 2},
-        {"colour", [](Tclcxf& f) { f.ys_cmb->setText(S("星河")); }, {"000204", "000054", "000103"}, 3},
-        {"outlet", [](Tclcxf& f) { f.fgsh_edt->setText("10000101"); }, {"000202", "000055"}, 2},
+        {"colour", [](Tclcxf& f) { f.ys_cmb->setText(S("星河")); }, {"000204", "000054", "000103", "000112"}, 4},
+        {"outlet", [](Tclcxf& f) { f.fgsh_edt->setText("10000101"); }, {"000202", "000055", "000111"}, 3},
         {"receiving days, both included",
          [](Tclcxf& f) {
              f.MaskEdit1->setValue("20261206");
              f.MaskEdit2->setValue("20261214");
          },
-         {"000202", "000203", "000204", "000102", "000103", "000104"},
-         6},
+         {"000202", "000203", "000204", "000211", "000102", "000103", "000104", "000111", "000112"},
+         9},
         {"outbound days, both included",
          [](Tclcxf& f) {
              f.ckrq1->setValue("20250418");
@@ -89,13 +90,13 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
              f.dph1_edt->setText("000102");
              f.dph2_edt->setText("000201");
          },
-         {"000201", "000102", "000103", "000104", "000105"},
-         5},
+         {"000201", "000102", "000103", "000104", "000105", "000111", "000112"},
+         7},
         {"stock vehicles: statuses up to 7",
          [](Tclcxf& f) { f.zt_cmb->setCurrentText(S("库存车辆")); },
-         {"000052", "000201", "000202", "000203", "000204", "000205", "000054", "000055", "000102", "000103",
-          "000104", "000105", "000301", "000302", "000303"},
-         15},
+         {"000052", "000201", "000202", "000203", "000204", "000205", "000211", "000054", "000055", "000102",
+          "000103", "000104", "000105", "000111", "000112", "000301", "000302", "000303"},
+         18},
         {"sold vehicles: status 8 only",
          [](Tclcxf& f) { f.zt_cmb->setCurrentText(S("已售车辆")); },
          {"000051", "000101"},
@@ -103,9 +104,9 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
         {"a row limit lists that many and counts all",
          [](Tclcxf& f) { f.jls_edt->setCurrentText("3"); },
          {"000052", "000053", "000201"},
-         18},
-        {"an empty row limit lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(""); }, all, 18},
-        {"全部 lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(S("全部")); }, all, 18},
+         21},
+        {"an empty row limit lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(""); }, all, 21},
+        {"全部 lists all", [](Tclcxf& f) { f.jls_edt->setCurrentText(S("全部")); }, all, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,7 +140,7 @@ TEST_F(VehicleQuery, BadDatesAndRowLimitsStopBeforeAnyQuery) {
         form.search_spbClick();
         EXPECT_FALSE(dm->cds_clcx->Active()) << limit;
     }
-    EXPECT_EQ(count("select count(*) from clmxzk"), 21);
+    EXPECT_EQ(count("select count(*) from clmxzk"), 24);
 }
 
 TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
@@ -150,8 +151,8 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     form.dph1_edt->setText("000200");
     form.PageControl1->setCurrentIndex(Tclcxf::BySeries);
     EXPECT_EQ(column(dm->cds_clcxtj, "tjfs"), (QStringList{S("远澜E3"), S("远澜S5")}));
-    EXPECT_EQ(column(dm->cds_clcxtj, "num"), (QStringList{"7", "11"}));
-    EXPECT_EQ(form.jg_label->text(), S("共检索到<2>条记录，累计车辆数<18>。"));
+    EXPECT_EQ(column(dm->cds_clcxtj, "num"), (QStringList{"8", "13"}));
+    EXPECT_EQ(form.jg_label->text(), S("共检索到<2>条记录，累计车辆数<21>。"));
 
     form.PageControl1->setCurrentIndex(Tclcxf::ByInMonth);
     // The vehicles of the waybill on its way have no receiving day yet.
@@ -166,7 +167,7 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     form.PageControl1->setCurrentIndex(Tclcxf::ByStatus);
     ClientDataSet* st = form.cds_clcxtjazt();
     EXPECT_EQ(column(st, "tjfs"), (QStringList{"2", "3", "5", "6", "7", "8", "9"}));
-    EXPECT_EQ(column(st, "num"), (QStringList{"1", "4", "1", "2", "7", "2", "1"}));
+    EXPECT_EQ(column(st, "num"), (QStringList{"1", "4", "1", "2", "10", "2", "1"}));
     st->Last();
     EXPECT_EQ(st->FieldByName("tjfs").DisplayText(), S("已报废"));
 
@@ -176,7 +177,7 @@ TEST_F(VehicleQuery, StatisticsIgnoreOutboundDatesAndTheChassisRange) {
     EXPECT_TRUE(form.dph1_edt->text().isEmpty());
     EXPECT_FALSE(form.Panel1->isVisibleTo(&form));
     form.PageControl1->setCurrentIndex(Tclcxf::Search);
-    EXPECT_EQ(listed().size(), 18);
+    EXPECT_EQ(listed().size(), 21);
 
     // The chart draws the counts of the grouping showing.
     form.PageControl1->setCurrentIndex(Tclcxf::BySeries);
@@ -210,7 +211,7 @@ TEST_F(VehicleQuery, DeletionTakesOnlyAVehicleInTheWarehouseWithoutReceipts) {
     form.del_spdClick();
     EXPECT_EQ(count("select count(*) from clmxzk where dph = 'LYLE3CA26TK000203'"), 0);
     EXPECT_EQ(count("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'"), 0);
-    EXPECT_EQ(listed().size(), 17);
+    EXPECT_EQ(listed().size(), 20);
 }
 
 TEST_F(VehicleQuery, TheRecordEditCarriesTheVehicleOnAndLogsAChangedPrice) {
@@ -319,7 +320,7 @@ TEST_F(VehicleQuery, AnOutletOperatorQueriesItsOwnOutlet) {
     form.FormShow();
     EXPECT_TRUE(form.fgsh_edt->isReadOnly());
     form.search_spbClick();
-    EXPECT_EQ(tails(listed()), (QStringList{"000202", "000055"}));
+    EXPECT_EQ(tails(listed()), (QStringList{"000202", "000055", "000111"}));
     BranchCode.clear();
 }
 

@@ -352,7 +352,7 @@ TEST_F(Rebates, TheBatchBooksAPercentageOfTheGuidePriceOrTheLinesPolicyAmount) {
     batch.cx_cmb->setText(S("远澜S5"));
     batch.jls_cmb->setCurrentText(S("全部"));
     batch.search_btnClick();
-    EXPECT_EQ(batch.count_label->text(), S("共检索到<11>条记录。")); // three of them on a waybill on its way
+    EXPECT_EQ(batch.count_label->text(), S("共检索到<13>条记录。")); // three of them on a waybill on its way
     dialogs().expect(S("警告"), S("返利类型不能为空！"));
     batch.ok_btnClick();
     batch.fllx_cmb->setText(S("季度销量返利"));

@@ -46,11 +46,15 @@ TEST_F(StockPicker, SearchesOwnStockByCallerAndTreeClickIgnoresStatusAndLock) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"xshtxjf", " and zt='0'", {S("LYLE3CA26TK000201"), S("LYLS5CA26TK000103"), S("LYLE3CA26TK000202")}},
+        {"xshtxjf",
+         " and zt='0'",
+         {S("LYLE3CA26TK000201"), S("LYLS5CA26TK000103"), S("LYLE3CA26TK000202"), S("LYLS5CA26TK000111"),
+          S("LYLE3CA26TK000211"), S("LYLS5CA26TK000112")}},
         {"xshtxjf", " and zt='3'", {S("LYLE3CA26TK000204")}},
         {"xxclxjf",
          "",
-         {S("LYLE3CA26TK000201"), S("LYLS5CA26TK000103"), S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203")}},
+         {S("LYLE3CA26TK000201"), S("LYLS5CA26TK000103"), S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203"),
+          S("LYLS5CA26TK000111"), S("LYLE3CA26TK000211"), S("LYLS5CA26TK000112")}},
     };
     for (const Case& c : cases) {
         Tkcf picker;
@@ -88,7 +92,8 @@ TEST_F(StockPicker, SearchesOwnStockByCallerAndTreeClickIgnoresStatusAndLock) {
     EXPECT_EQ(listed(), QStringList{S("LYLS5CA26TK000104")}); // in transit and locked
     change.TreeClick(series);
     EXPECT_FALSE(listed().contains(S("LYLS5CA26TK000102"))); // reserved: never on a tree click
-    EXPECT_EQ(listed(), QStringList({S("LYLS5CA26TK000103"), S("LYLS5CA26TK000104")}));
+    EXPECT_EQ(listed(), QStringList({S("LYLS5CA26TK000103"), S("LYLS5CA26TK000111"), S("LYLS5CA26TK000112"),
+                                     S("LYLS5CA26TK000104")}));
 }
 
 TEST_F(StockPicker, ContractEditorRefusalsAndWhereTheChoiceGoes) {
@@ -169,7 +174,8 @@ TEST_F(StockPicker, PresetMaterialNumberOutletAndDropDowns) {
     picker->setProperty("MaterialNoReadOnly", true);
     picker->FormShow();
     EXPECT_TRUE(picker->Edit3->isReadOnly());
-    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000205"), S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203")}));
+    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000205"), S("LYLE3CA26TK000202"), S("LYLE3CA26TK000203"),
+                                     S("LYLE3CA26TK000211")}));
 
     // Typed quotes are values, never SQL.
     picker->Edit3->setReadOnly(false);
@@ -188,8 +194,8 @@ TEST_F(StockPicker, PresetMaterialNumberOutletAndDropDowns) {
     BranchCode = S("10000101");
     Tkcf outlet;
     outlet.FormShow();
-    EXPECT_EQ(listed(), QStringList{S("LYLE3CA26TK000202")});
-    EXPECT_EQ(outlet.tree->topLevelItemCount(), 1);
+    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000202"), S("LYLS5CA26TK000111")}));
+    EXPECT_EQ(outlet.tree->topLevelItemCount(), 2);
     BranchCode.clear();
 }
 

@@ -42,8 +42,8 @@ TEST_F(StockList, DetailSearchTreeAndQuickChassisSearch) {
     Tkcglf form;
     form.FormShow();
     EXPECT_EQ(form.activeTab(), Tkcglf::Detail);
-    EXPECT_EQ(listed().size(), 9);
-    EXPECT_EQ(form.Label6->text(), S("共检索到【 9 】辆库存车"));
+    EXPECT_EQ(listed().size(), 12);
+    EXPECT_EQ(form.Label6->text(), S("共检索到【 12 】辆库存车"));
     EXPECT_EQ(form.TreeView1->topLevelItemCount(), 2);
 
     // A series typed in the filter matches as a substring; the warehouse location as a whole.
@@ -65,7 +65,7 @@ TEST_F(StockList, DetailSearchTreeAndQuickChassisSearch) {
     EXPECT_EQ(listed(), QStringList{S("LYLE3CA26TK000203")});
 
     form.TreeClick(form.TreeView1->findItems(S("远澜S5"), Qt::MatchExactly).value(0));
-    EXPECT_EQ(listed().size(), 4);
+    EXPECT_EQ(listed().size(), 6);
 }
 
 TEST_F(StockList, TheDetailIgnoresTypingAndCountsVehiclesPerGroup) {
@@ -97,7 +97,7 @@ TEST_F(StockList, AnOutletOperatorSeesItsOwnVehiclesOnly) {
     Tkcglf form;
     form.FormShow();
     EXPECT_TRUE(form.fgsh_edt->isReadOnly());
-    EXPECT_EQ(listed(), QStringList{S("LYLE3CA26TK000202")});
+    EXPECT_EQ(listed(), QStringList({S("LYLE3CA26TK000202"), S("LYLS5CA26TK000111")}));
     BranchCode.clear();
 }
 
@@ -110,17 +110,17 @@ TEST_F(StockList, StockSharesByWarehouseDivideByTheWholeStock) {
     ClientDataSet* tj = dm->cds_kctj;
     moveTo(tj, "kw", S("A-01"));
     EXPECT_EQ(tj->FieldByName(QStringLiteral("kwkcs")).AsInteger(), 2);
-    EXPECT_NEAR(tj->FieldByName(QStringLiteral("kwbfb")).AsFloat(), 22.22, 0.001);
-    EXPECT_EQ(tj->RecordCount(), 8);
+    EXPECT_NEAR(tj->FieldByName(QStringLiteral("kwbfb")).AsFloat(), 16.67, 0.001);
+    EXPECT_EQ(tj->RecordCount(), 11);
 
-    // With a filter the shares still divide by all nine vehicles.
+    // With a filter the shares still divide by all twelve vehicles.
     form.ComboBox1->setItems({S("远澜E3")});
     form.ComboBox1->setText(S("远澜E3"));
     form.showTab(Tkcglf::Series);
     form.stat_btnClick();
     ASSERT_EQ(tj->RecordCount(), 1);
-    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 5);
-    EXPECT_NEAR(tj->FieldByName(QStringLiteral("cxbfb")).AsFloat(), 55.56, 0.001);
+    EXPECT_EQ(tj->FieldByName(QStringLiteral("cxkcs")).AsInteger(), 6);
+    EXPECT_NEAR(tj->FieldByName(QStringLiteral("cxbfb")).AsFloat(), 50.0, 0.001);
 
     // A dealer without stock gets no statistic.
     exec(S("delete from jxs_clkc"));

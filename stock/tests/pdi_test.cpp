@@ -4,6 +4,7 @@
 #include "core/datam2.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
+#include "platform/report/tests/reportfixture.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvik;
@@ -179,6 +182,60 @@ TEST_F(Pdi, TheAllDueListTheVehicleWindowAndPrinting) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<report::ReportPreview*>(w) && w->isVisible()) ++shown;
     EXPECT_EQ(shown, 2);
+}
+
+// The all-due list printed for one kind lists that kind's cars alone, on every page of its preview, of
+// its print and of its export, and counts them, though the list takes its filter off as soon as the
+// preview is asked for: sixty cars received in June are due for three kinds each.
+TEST_F(Pdi, TheAllDuePrintOfAKindListsThatKindAloneOnEveryPage) {
+    for (int i = 1; i <= 60; ++i)
+        exec(QStringLiteral("insert into jxs_clkc (jxsh, dph, zt, ysrksj, kw, rq1_pdijc, rq3_pdijc, xh, wlh) values "
+                            "('100001', 'PDM%1', '1', '20260601100000', 'D-01', '', '', 'X', 'W')")
+                 .arg(i, 13, 10, QChar('0')));
+    Tpdijc_F form;
+    form.show();
+    form.jcrq_dtp->setDate(QDate(2026, 12, 17));
+    form.due_btnClick();
+    form.jclb_cmb->setCurrentText(S("一月PDI检查"));
+    ClientDataSet* due = dm2->cds_jccx;
+    QStringList ofKind;
+    int others = 0;
+    for (due->First(); !due->Eof(); due->Next()) {
+        if (due->FieldByName("jclb").AsString().trimmed() == S("一月PDI检查"))
+            ofKind << due->FieldByName("dph").AsString().trimmed();
+        else
+            ++others;
+    }
+    ASSERT_GE(ofKind.size(), 60);
+    ASSERT_GE(others, 120);
+    const QString folder = GetExeDir() + QStringLiteral("/report");
+    QDir().mkpath(folder);
+    QFile::remove(folder + QStringLiteral("/pdijc_clqd.rmf"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARVIK_REPORT_RESOURCES "/pdijc_clqd.rmf"),
+                            folder + QStringLiteral("/pdijc_clqd.rmf")));
+
+    form.print_btnClick();
+    EXPECT_FALSE(due->Filtered()) << "the list shows every kind again";
+    const QList<report::ReportPreview*> previews = report::testing::ShownPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QTemporaryDir dir;
+    const auto out = report::testing::ReadPreview(*previews.first(), dialogs(), dir.path());
+    static const QRegularExpression vin(QStringLiteral("\\b[A-Z0-9]{16,17}\\b"));
+    for (const auto& [what, pages] : out.named()) {
+        SCOPED_TRACE(what);
+        ASSERT_GE(pages.size(), 2);
+        QStringList printed;
+        for (const QStringList& onPage : report::testing::MatchesOnPages(pages, vin)) {
+            EXPECT_FALSE(onPage.isEmpty());
+            printed << onPage;
+        }
+        printed.sort();
+        QStringList expected = ofKind;
+        expected.sort();
+        EXPECT_EQ(printed, expected) << "each car due for the kind once, no car of another kind";
+        EXPECT_TRUE(pages.last().contains(S("共 %1 辆").arg(ofKind.size()))) << qPrintable(pages.last());
+    }
+    previews.first()->close();
 }
 
 TEST_F(Pdi, CheckItemsAreKeptInTheGrid) {

@@ -91,6 +91,27 @@ class ReceivingNote : public ReceivingTest {
         return form;
     }
     void answerSave() { dialogs().expectAnswer(S("提示！"), S("您确定保存该对入库单吗？"), true); }
+    // A new note's 仓库 and 供货单位 drop down the dealer's warehouse and supplier, for every login
+    // that receives cars.
+    void expectTheDemosWarehouseAndSupplier() {
+        auto form = std::make_unique<Tclrkf>();
+        dialogs().expectModal(QStringLiteral("rkdxjf"), [](QDialog& d) {
+            auto& e = static_cast<Trkdxjf&>(d);
+            e.FormShow();
+            const std::pair<const char*, const char*> choices[] = {{"ck", "总库"},
+                                                                   {"ghdw", "远澜汽车销售有限公司"}};
+            for (const auto& [field, value] : choices) {
+                auto* box = qobject_cast<DBComboBox*>(e.control(QLatin1String(field)));
+                ASSERT_NE(box, nullptr) << field;
+                box->showPopup();
+                box->hidePopup();
+                EXPECT_GE(box->findText(S(value)), 0) << field;
+            }
+        });
+        form->NewAction->run();
+        EXPECT_EQ(dialogs().pending(), 0);
+    }
+
     QString stock(const char* field, const char* dph) {
         return value(S("select %1 from jxs_clkc where dph = '%2'").arg(QLatin1String(field), S(dph)))
             .trimmed();
@@ -104,6 +125,17 @@ class ReceivingNote : public ReceivingTest {
             .trimmed();
     }
 };
+
+// The manager, who receives the cars in the demo's day.
+using ReceivingNoteAsManager = AsManager<ReceivingNote>;
+
+TEST_F(ReceivingNote, ANewNoteOffersTheDealersWarehouseAndSupplier) {
+    expectTheDemosWarehouseAndSupplier();
+}
+
+TEST_F(ReceivingNoteAsManager, ANewNoteOffersTheDealersWarehouseAndSupplier) {
+    expectTheDemosWarehouseAndSupplier();
+}
 
 TEST_F(ReceivingNote, TheFunctionCodesOpenTheListAndTheStatistics) {
     std::unique_ptr<QWidget> rkcl{Forms().create(QStringLiteral("Tclrkf"))};

@@ -10,4 +10,4 @@ tarvik_add_test(stock_form_tests
           ${CMAKE_CURRENT_LIST_DIR}/zs_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pdi_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/kjwh_test.cpp
-  LIBS tarvik_stock tarvik_coretesting tarvik_testing tarvik_uitesting Qt6::Test)
+  LIBS tarvik_stock tarvik_coretesting tarvik_testing tarvik_uitesting tarvik_reporttesting Qt6::Test)

@@ -199,16 +199,24 @@ TEST_P(DemoInstallation, EveryMainListHasRowsOfTheDealer) {
 TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
     // Accepted notes put their vehicles on sale, the open note leaves them in transit, a contract
     // reserves its vehicle and the archived vehicle has left the stock; the two vehicles of the
-    // November contracts stand in stock without a note, reserved.
+    // November contracts stand in stock without a note, reserved; each outlet holds cars of its own
+    // for sale.
     EXPECT_EQ(rows("select dph, zt, fgsh from jxs_clkc where jxsh = '100001' order by dph"),
               S("LYLE3CA26TK000201|0|,LYLE3CA26TK000202|0|10000101,LYLE3CA26TK000203|0|,LYLE3CA26TK000204|3|,"
-                "LYLE3CA26TK000205|1|,LYLS5CA26TK000102|1|,LYLS5CA26TK000103|0|,LYLS5CA26TK000104|3|,"
-                "LYLS5CA26TK000105|1|"));
+                "LYLE3CA26TK000205|1|,LYLE3CA26TK000211|0|10000102,LYLS5CA26TK000102|1|,LYLS5CA26TK000103|0|,"
+                "LYLS5CA26TK000104|3|,LYLS5CA26TK000105|1|,LYLS5CA26TK000111|0|10000101,"
+                "LYLS5CA26TK000112|0|10000102"));
+    for (const char* outlet : {"10000101", "10000102"})
+        EXPECT_GT(count(S("select count(*) from jxs_clkc where jxsh = '100001' and fgsh = '%1' and zt = '0'")
+                            .arg(QLatin1String(outlet))),
+                  0)
+            << outlet << " has no car to sell";
     EXPECT_EQ(
         rows("select dph, zt, coalesce(zzxsrq, '') from clmxzk where jxsh = '100001' and dph in (select dph "
              "from jxsrknr) order by dph"),
         S("LYLE3CA26TK000201|7|,LYLE3CA26TK000202|7|,LYLE3CA26TK000203|7|,LYLE3CA26TK000204|6|,"
-          "LYLS5CA26TK000101|8|20261210,LYLS5CA26TK000102|7|,LYLS5CA26TK000103|7|,LYLS5CA26TK000104|6|"));
+          "LYLE3CA26TK000211|7|,LYLS5CA26TK000101|8|20261210,LYLS5CA26TK000102|7|,LYLS5CA26TK000103|7|,"
+          "LYLS5CA26TK000104|6|,LYLS5CA26TK000111|7|,LYLS5CA26TK000112|7|"));
     // Records of earlier vehicles stand beside them in the states they ended in, the three vehicles
     // of the waybill on its way in transit ("3"), and the November contracts' two in stock ("7").
     EXPECT_EQ(rows("select zt from clmxzk where jxsh = '100001' and dph not in (select dph from jxsrknr) "
@@ -222,7 +230,7 @@ TEST_P(DemoInstallation, StockFollowsReceivingContractsAndArchive) {
     // Stock rows take their prices from the price list.
     EXPECT_EQ(count("select count(*) from jxs_clkc k inner join pzjg p on p.wlh = k.wlh "
                     "where k.jxsh = '100001' and k.xsj = p.xsj and k.wddbj = p.wddbj"),
-              9);
+              12);
     // The reserved vehicle carries its contract's salesperson and customer.
     EXPECT_EQ(rows("select k.xsy, k.yhmc, k.qyrq from jxs_clkc k inner join xsht h on h.dph = k.dph "
                    "where h.htbh = '2612000002'"),

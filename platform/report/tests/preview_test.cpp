@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +22,9 @@ using namespace tarvik::report;
 using tarvik::report::testing::MakeBand;
 using tarvik::report::testing::MakeDataSet;
 using tarvik::report::testing::Memo;
+using tarvik::report::testing::PageTexts;
 using tarvik::report::testing::PdfPages;
+using tarvik::report::testing::ReadPreview;
 
 namespace {
 
@@ -188,6 +191,101 @@ TEST_F(PreviewFixture, PageSetupLaysTheReportOutAgain) {
     // Margins wider than the paper are refused and change nothing.
     setUp("A5", 0, 150, "纸张大小或边距不正确。");
     EXPECT_DOUBLE_EQ(preview.Prepared()->pageWidth(), 210);
+}
+
+// A list of 120 rows, every other one without a quantity, over several pages: a header on each
+// page, a count and a sum at the end.
+struct FilteredListFixture : ::testing::Test {
+    void SetUp() override {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 120; ++i)
+            rows.append({QString("R%1").arg(i, 3, 10, QChar('0')), i % 2 ? i : 0});
+        data = MakeDataSet("cds", {"mc:s", "sl:n"}, rows);
+        ReportTemplate t;
+        t.title = "筛选打印";
+        Band header = MakeBand("Header1", BandType::Header, 8, {Memo("Caption", 0, 0, 100, 8, "名称")});
+        header.repeat = true;
+        Band master = MakeBand("MasterData1", BandType::MasterData, 10,
+                               {Memo("Name", 0, 0, 60, 10, "[d.mc]"), Memo("Qty", 60, 0, 40, 10, "[d.sl]")});
+        master.dataLink = "d";
+        Band footer = MakeBand("Footer1", BandType::Footer, 10,
+                               {Memo("Total", 0, 0, 190, 10, "共[COUNT()]行 合计[SUM(d.sl)]")});
+        t.bands = {header, master, footer};
+        report.SetTemplate(t);
+        report.SetDataSet("d", data.get());
+    }
+    // The names printed, page by page, from the pages' texts.
+    static QList<QStringList> namesOf(const QStringList& pages) {
+        static const QRegularExpression name(QStringLiteral("R\\d{3}"));
+        return tarvik::report::testing::MatchesOnPages(pages, name);
+    }
+    std::unique_ptr<ClientDataSet> data;
+    Report report;
+};
+
+// A print routine filters and sorts the shared dataset, asks for the preview and puts the dataset
+// back at once: every page laid out afterwards, the print and the export hold what was asked for.
+TEST_F(FilteredListFixture, EveryPageAndItsPrintAndExportHoldTheRowsFilteredWhenThePreviewWasAskedFor) {
+    tarvik::testing::ScriptedDialogs dialogs;
+    data->SetFilter("sl > 0");
+    data->SetFiltered(true);
+    data->AddIndex("down", "mc", "mc");
+    data->SetIndexName("down");
+    ReportPreview preview(report);
+    data->SetFiltered(false);
+    data->SetIndexName(QString());
+    data->Last();
+
+    QStringList expected;
+    for (int i = 119; i >= 1; i -= 2)
+        expected << QString("R%1").arg(i, 3, 10, QChar('0'));
+    QTemporaryDir dir;
+    const auto out = ReadPreview(preview, dialogs, dir.path());
+    for (const auto& [what, pages] : out.named()) {
+        SCOPED_TRACE(what);
+        ASSERT_GE(pages.size(), 3);
+        QStringList all;
+        for (const QStringList& page : namesOf(pages)) {
+            EXPECT_FALSE(page.isEmpty());
+            all << page;
+        }
+        EXPECT_EQ(all, expected);
+        EXPECT_TRUE(pages.last().contains("共60行")) << pages.last().toStdString();
+        EXPECT_TRUE(pages.last().contains("合计3600")) << pages.last().toStdString();
+    }
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    // A new page setup lays the same rows out again.
+    dialogs.expectModal("PageSetupDialog", [](QDialog& d) {
+        tarvik::testing::findByName<QComboBox>(&d, "Orientation")->setCurrentIndex(1);
+        d.accept();
+    });
+    tarvik::testing::clickButton(&preview, "页面设置");
+    QStringList again;
+    for (const QStringList& page : namesOf(PageTexts(*preview.Prepared())))
+        again << page;
+    EXPECT_EQ(again, expected);
+}
+
+// A document of one record printed from a list: the record the cursor stood on when the preview
+// was asked for, though the routine moves on to the next one before the operator turns a page.
+TEST_F(FilteredListFixture, ACurrentRowDocumentKeepsTheRowItWasAskedFor) {
+    Band& master = report.Template().bands[1];
+    master.currentRowOnly = true;
+    master.newPageAfter = true;
+    data->SetRecNo(7);
+    ReportPreview preview(report);
+    data->Next();
+    preview.FinishPreparing();
+    tarvik::testing::ScriptedDialogs dialogs;
+    dialogs.expectModal("PageSetupDialog", [](QDialog& d) {
+        tarvik::testing::findByName<QComboBox>(&d, "Orientation")->setCurrentIndex(1);
+        d.accept();
+    });
+    tarvik::testing::clickButton(&preview, "页面设置");
+    const QStringList pages = PageTexts(*preview.Prepared());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(namesOf(pages), QList<QStringList>{{"R007"}});
 }
 
 } // namespace

@@ -1,5 +1,12 @@
 #include "platform/report/tests/reportfixture.h"
 
+#include "platform/report/reportpreview.h"
+#include "platform/testing/ui/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -101,6 +108,55 @@ QStringList TrimmedLines(const QString& pageText) {
     QStringList out;
     for (const auto& l : pageText.split(u'\n'))
         if (!l.trimmed().isEmpty()) out << l.trimmed();
+    return out;
+}
+
+QStringList PageTexts(const PreparedReport& prepared) {
+    QStringList pages;
+    for (const PreparedPage& page : prepared.pages) {
+        QStringList lines;
+        for (const PageItem& item : page.items)
+            if (!item.text.isEmpty()) lines << item.text;
+        pages << lines.join(u'\n');
+    }
+    return pages;
+}
+
+QList<QStringList> MatchesOnPages(const QStringList& pages, const QRegularExpression& pattern) {
+    QList<QStringList> out;
+    for (const QString& page : pages) {
+        QStringList found;
+        for (auto it = pattern.globalMatch(page); it.hasNext();)
+            found << it.next().captured(0);
+        out << found;
+    }
+    return out;
+}
+
+QList<ReportPreview*> ShownPreviews() {
+    QList<ReportPreview*> shown;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* p = qobject_cast<ReportPreview*>(w); p && p->isVisible()) shown << p;
+    return shown;
+}
+
+PreviewOutput ReadPreview(ReportPreview& preview, tarvik::testing::ScriptedDialogs& dialogs,
+                          const QString& folder) {
+    PreviewOutput out;
+    preview.FinishPreparing();
+    out.shown = PageTexts(*preview.Prepared());
+    const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    dialogs.expectModal(QStringLiteral("QPrintDialog"), [&](QDialog& d) {
+        auto& p = static_cast<QPrintDialog&>(d);
+        p.printer()->setOutputFormat(QPrinter::PdfFormat);
+        p.printer()->setOutputFileName(printed);
+        p.done(QDialog::Accepted);
+    });
+    preview.PrintReport();
+    out.printed = PdfPages(printed);
+    const QString exported = QDir(folder).filePath(QStringLiteral("exported.pdf"));
+    preview.ExportToPdf(exported);
+    out.exported = PdfPages(exported);
     return out;
 }
 

@@ -301,3 +301,28 @@ TEST(WindowRules, AWideFieldTakesItsPlacesUpToTheRowsEnd) {
         EXPECT_EQ(std::pair(row, column), std::pair(0, c.column + c.span));
     }
 }
+
+// A box whose items come as it drops down (its width was laid out before them): the list it drops
+// down shows each item whole.
+TEST(WindowRules, AComboListIsAsWideAsItsLongestItem) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new DBComboBox(&dialog);
+    box->setFixedWidth(60);
+    layout->addWidget(box);
+    const QStringList items{QStringLiteral("厂家政策返利"), QStringLiteral("区域市场支持（十二月专项）"),
+                            QStringLiteral("年终冲量奖励")};
+    box->setDropDownFill([&] { return items; });
+    dialog.show();
+    QApplication::processEvents();
+    box->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    int longest = 0;
+    for (const QString& item : items)
+        longest = qMax(longest, box->view()->fontMetrics().horizontalAdvance(item));
+    EXPECT_GE(box->view()->viewport()->width(), longest) << "the list cuts its items";
+    EXPECT_LE(popup->geometry().right(), popup->screen()->availableGeometry().right());
+    box->hidePopup();
+}
