@@ -64,7 +64,8 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
         const QString right = words.takeFirst().toUpper();
         const QString caption = words.takeFirst();
         if (right.contains(QLatin1Char(';'))) throw bad();
-        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone)) out.captions_.insert(right, caption);
+        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone) && right != QLatin1String(kNumbers))
+            out.captions_.insert(right, caption);
         for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
             if (w.size() != 2) throw bad();
@@ -93,43 +94,61 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
                 if (!plainName(column)) throw bad();
             }
             if (!plainName(table)) throw bad();
-            out.add(Entry{right, write, table, column});
+            // The numbers' rule is of a procedure as a whole.
+            if (right == QLatin1String(kNumbers) && (write != Exec || !column.isEmpty())) throw bad();
+            out.add(Entry{right, write, table, column, caption});
         }
     }
     return out;
 }
 
 void WriteRights::add(const Entry& e) {
-    QStringList& rights = byKey_[keyOf(e.write, e.table, e.column)];
-    if (!rights.contains(e.right)) rights << e.right;
+    const QString key = keyOf(e.write, e.table, e.column);
+    QStringList& rights = byKey_[key];
+    if (!rights.contains(e.right)) {
+        rights << e.right;
+        lineCaptions_.insert(key + QLatin1Char('\n') + e.right, e.caption);
+    }
     entries_ << e;
     named_.insert(e.table);
-    if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone)) return;
+    if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone) || e.right == QLatin1String(kNumbers))
+        return;
     if (!rights_.contains(e.right)) {
         rights_.insert(std::lower_bound(rights_.begin(), rights_.end(), e.right), e.right);
     }
 }
 
-WriteRights::Permit WriteRights::permit(Write write, const QString& table, const QString& column) const {
-    const QString t = table.toLower();
-    const QStringList* lines = nullptr;
-    if ((write == Update || write == Exec) && !column.isEmpty()) {
-        auto it = byKey_.constFind(keyOf(write, t, column.toLower()));
-        if (it != byKey_.constEnd()) lines = &it.value();
-    }
-    if (!lines) {
-        auto it = byKey_.constFind(keyOf(write, t, QString()));
-        if (it != byKey_.constEnd()) lines = &it.value();
-    }
+WriteRights::Permit WriteRights::linesOf(const QString& key) const {
     Permit out;
-    if (!lines) return out;
-    for (const QString& r : *lines) {
-        if (r == QLatin1String(kOpen))
+    auto it = byKey_.constFind(key);
+    if (it == byKey_.constEnd()) return out;
+    for (const QString& r : it.value()) {
+        if (r == QLatin1String(kOpen) || r == QLatin1String(kNumbers))
             out.open = true;
-        else if (r != QLatin1String(kNone))
+        else if (r == QLatin1String(kNone))
+            out.none = true;
+        else {
             out.rights << r;
+            out.captions << lineCaptions_.value(key + QLatin1Char('\n') + r);
+        }
     }
     return out;
+}
+
+WriteRights::Permit WriteRights::permit(Write write, const QString& table, const QString& column) const {
+    const QString t = table.toLower();
+    const QString c = column.toLower();
+    if ((write == Update || write == Exec) && !c.isEmpty()) {
+        const QString key = keyOf(write, t, c);
+        if (byKey_.contains(key)) return linesOf(key);
+    }
+    const QString plain = keyOf(write, t, QString());
+    // A document number of a kind whose table a client inserts is drawn as that insert is permitted.
+    if (write == Exec && !c.isEmpty() && byKey_.value(plain).contains(QLatin1String(kNumbers)) && plainName(c)) {
+        const Permit insert = permit(Insert, c);
+        if (insert.declared()) return insert;
+    }
+    return linesOf(plain);
 }
 
 QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
@@ -153,11 +172,45 @@ QString WriteRights::undeclaredRefusal(Write write, const QString& table, const 
 }
 
 QString WriteRights::refusal(const Permit& permit, Write write, const QString& table, const QString& column) const {
-    return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit.rights);
+    if (permit.rights.isEmpty()) return undeclaredRefusal(write, table, column);
+    QStringList named;
+    for (int i = 0; i < permit.rights.size(); ++i) {
+        const QString c = permit.captions.value(i);
+        named << (c.isEmpty() ? permit.rights[i] : QStringLiteral("%1（%2）").arg(c, permit.rights[i]));
+    }
+    return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
+}
+
+namespace {
+
+QMutex& auditMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& auditPath() {
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString WriteAudit::file() {
+    QMutexLocker lock(&auditMutex());
+    return auditPath();
+}
+
+void WriteAudit::setFile(const QString& path) {
+    {
+        QMutexLocker lock(&auditMutex());
+        auditPath() = path;
+    }
+    if (!path.isEmpty())
+        qWarning("%s", qPrintable(QStringLiteral("写入审计已开启：未声明的写入不被拒绝，记入 %1").arg(path)));
 }
 
 bool writeAudit(WriteRights::Write write, const QString& table, const QString& column) {
-    static const QString path = qEnvironmentVariable("TARVIK_WRITE_AUDIT");
+    const QString path = WriteAudit::file();
     if (path.isEmpty()) return false;
     static const QString program = [] {
         QFile f(QStringLiteral("/proc/self/cmdline"));
@@ -170,8 +223,7 @@ bool writeAudit(WriteRights::Write write, const QString& table, const QString& c
     QString what = QStringLiteral("%1 %2").arg(QLatin1String(ops[write]), table.toLower());
     if (!column.isEmpty())
         what += write == WriteRights::Exec ? QStringLiteral("(%1)").arg(column) : QLatin1Char('.') + column.toLower();
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&auditMutex());
     QFile f(path);
     if (f.open(QIODevice::Append | QIODevice::Text)) f.write((what + QLatin1Char('\t') + program + QLatin1Char('\n')).toUtf8());
     return true;

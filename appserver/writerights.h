@@ -22,7 +22,12 @@
 //   open  <path>    the write is open to every logged-in operator: a path of the forms reaches it
 //                   with no right at all (the caption column names that path, a comment says more);
 //   none  <why>     no client makes the write: the server's own procedures write the table, or
-//                   nothing does (the caption column says which).
+//                   nothing does (the caption column says which);
+//   numbers <path>  for a document-number procedure (sp_getzyh, sp_getddh, …), whose first argument
+//                   is the kind of document numbered, named by its table: a draw of a kind is
+//                   permitted as that table's insert is, so that an operator who may not save a kind's
+//                   document cannot use up its numbers; a kind whose table no client inserts (a
+//                   procedure saves it) or a call without a kind is open as the path says.
 // A "none" line counts as the table's (procedure's) declaration and permits nothing.
 
 #include <QHash>
@@ -47,6 +52,10 @@ class WriteRights {
     struct Permit {
         bool open = false;
         QStringList rights;
+        // The captions of the lines that give the rights, one for each right.
+        QStringList captions;
+        // A "none" line names the write: it is declared, and permitted to no one.
+        bool none = false;
         bool declared() const { return open || !rights.isEmpty(); }
     };
     // For Exec, table is the procedure's name and column its first argument.
@@ -61,17 +70,19 @@ class WriteRights {
     // The action's caption a right was declared with.
     QString caption(const QString& right) const { return captions_.value(right.toUpper()); }
     // The refusal of a write that needs one of the rights, in the words the client uses for its own
-    // right checks, naming the actions.
+    // right checks, naming the actions (each right's caption: the last line declaring it).
     QString refusal(const QStringList& rights) const;
     // The refusal of a write that no line permits, naming the write.
     static QString undeclaredRefusal(Write write, const QString& table, const QString& column = QString());
-    // The refusal of a write the permit does not give, in the same words.
+    // The refusal of a write the permit does not give, in the same words, naming the actions of the
+    // lines that declare this write.
     QString refusal(const Permit& permit, Write write, const QString& table,
                     const QString& column = QString()) const;
 
     // The words a line gives in place of a right.
     static constexpr const char* kOpen = "OPEN";
     static constexpr const char* kNone = "NONE";
+    static constexpr const char* kNumbers = "NUMBERS";
 
     // What a line declares, for checks over the declarations.
     struct Entry {
@@ -79,24 +90,43 @@ class WriteRights {
         Write write;
         QString table;  // lower case; the procedure's name for Exec
         QString column; // lower case, empty for the whole table; for Exec, the first argument
+        QString caption = {};
     };
     const QVector<Entry>& entries() const { return entries_; }
 
   private:
     void add(const Entry& e);
+    // The permit of the lines of one key, without the document numbers' rule.
+    Permit linesOf(const QString& key) const;
     QVector<Entry> entries_;
     QHash<QString, QStringList> byKey_; // "write\ntable\ncolumn" -> rights
+    QHash<QString, QString> lineCaptions_; // "write\ntable\ncolumn\nright" -> the first line's caption
     QHash<QString, QString> captions_;
     QStringList rights_;
     QSet<QString> named_;
 };
 
 // The declarations' audit, for finding the writes a change of the forms makes that no line
-// declares yet: when the server's environment names a file in TARVIK_WRITE_AUDIT, a write that no
-// line permits is let through and appended to that file (the write, the table and column or the
-// procedure and its first argument, the program's command line) instead of being refused. Never set
-// on an installation. Returns whether the write was let through so.
+// declares yet: while a test names a file for it (testing/serverswitches.h; no setting, environment
+// or option of the server reaches it), a write that no line names is let through and appended to
+// that file (the write, the table and column or the procedure and its first argument, the program's
+// command line) instead of being refused. A write a line names ("none" among them) is judged as
+// ever. Returns whether the write was let through so.
 bool writeAudit(WriteRights::Write write, const QString& table, const QString& column);
+
+namespace testing {
+class ServerSwitches;
+}
+// The audit's file, which only the tests' switches set (testing::ServerSwitches); empty: off.
+class WriteAudit {
+  public:
+    static QString file();
+
+  private:
+    friend class testing::ServerSwitches;
+    // Turning it on says so in the server's warnings, at once.
+    static void setFile(const QString& path);
+};
 
 // Records that stand for what the server itself saw (the login record, the stock snapshots, the
 // copies of work orders into the other repair system): written by the server's own
