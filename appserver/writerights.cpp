@@ -64,7 +64,7 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
         const QString right = words.takeFirst().toUpper();
         const QString caption = words.takeFirst();
         if (right.contains(QLatin1Char(';'))) throw bad();
-        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone) && right != QLatin1String(kNumbers))
+        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone))
             out.captions_.insert(right, caption);
         for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
@@ -94,8 +94,6 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
                 if (!plainName(column)) throw bad();
             }
             if (!plainName(table)) throw bad();
-            // The numbers' rule is of a procedure as a whole.
-            if (right == QLatin1String(kNumbers) && (write != Exec || !column.isEmpty())) throw bad();
             out.add(Entry{right, write, table, column, caption});
         }
     }
@@ -103,16 +101,11 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
 }
 
 void WriteRights::add(const Entry& e) {
-    const QString key = keyOf(e.write, e.table, e.column);
-    QStringList& rights = byKey_[key];
-    if (!rights.contains(e.right)) {
-        rights << e.right;
-        lineCaptions_.insert(key + QLatin1Char('\n') + e.right, e.caption);
-    }
+    QStringList& rights = byKey_[keyOf(e.write, e.table, e.column)];
+    if (!rights.contains(e.right)) rights << e.right;
     entries_ << e;
     named_.insert(e.table);
-    if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone) || e.right == QLatin1String(kNumbers))
-        return;
+    if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone)) return;
     if (!rights_.contains(e.right)) {
         rights_.insert(std::lower_bound(rights_.begin(), rights_.end(), e.right), e.right);
     }
@@ -123,14 +116,12 @@ WriteRights::Permit WriteRights::linesOf(const QString& key) const {
     auto it = byKey_.constFind(key);
     if (it == byKey_.constEnd()) return out;
     for (const QString& r : it.value()) {
-        if (r == QLatin1String(kOpen) || r == QLatin1String(kNumbers))
+        if (r == QLatin1String(kOpen))
             out.open = true;
         else if (r == QLatin1String(kNone))
             out.none = true;
-        else {
+        else
             out.rights << r;
-            out.captions << lineCaptions_.value(key + QLatin1Char('\n') + r);
-        }
     }
     return out;
 }
@@ -142,13 +133,7 @@ WriteRights::Permit WriteRights::permit(Write write, const QString& table, const
         const QString key = keyOf(write, t, c);
         if (byKey_.contains(key)) return linesOf(key);
     }
-    const QString plain = keyOf(write, t, QString());
-    // A document number of a kind whose table a client inserts is drawn as that insert is permitted.
-    if (write == Exec && !c.isEmpty() && byKey_.value(plain).contains(QLatin1String(kNumbers)) && plainName(c)) {
-        const Permit insert = permit(Insert, c);
-        if (insert.declared()) return insert;
-    }
-    return linesOf(plain);
+    return linesOf(keyOf(write, t, QString()));
 }
 
 QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
@@ -172,13 +157,7 @@ QString WriteRights::undeclaredRefusal(Write write, const QString& table, const 
 }
 
 QString WriteRights::refusal(const Permit& permit, Write write, const QString& table, const QString& column) const {
-    if (permit.rights.isEmpty()) return undeclaredRefusal(write, table, column);
-    QStringList named;
-    for (int i = 0; i < permit.rights.size(); ++i) {
-        const QString c = permit.captions.value(i);
-        named << (c.isEmpty() ? permit.rights[i] : QStringLiteral("%1（%2）").arg(c, permit.rights[i]));
-    }
-    return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
+    return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit.rights);
 }
 
 namespace {

@@ -22,12 +22,7 @@
 //   open  <path>    the write is open to every logged-in operator: a path of the forms reaches it
 //                   with no right at all (the caption column names that path, a comment says more);
 //   none  <why>     no client makes the write: the server's own procedures write the table, or
-//                   nothing does (the caption column says which);
-//   numbers <path>  for a document-number procedure (sp_getzyh, sp_getddh, …), whose first argument
-//                   is the kind of document numbered, named by its table: a draw of a kind is
-//                   permitted as that table's insert is, so that an operator who may not save a kind's
-//                   document cannot use up its numbers; a kind whose table no client inserts (a
-//                   procedure saves it) or a call without a kind is open as the path says.
+//                   nothing does (the caption column says which).
 // A "none" line counts as the table's (procedure's) declaration and permits nothing.
 
 #include <QHash>
@@ -52,8 +47,6 @@ class WriteRights {
     struct Permit {
         bool open = false;
         QStringList rights;
-        // The captions of the lines that give the rights, one for each right.
-        QStringList captions;
         // A "none" line names the write: it is declared, and permitted to no one.
         bool none = false;
         bool declared() const { return open || !rights.isEmpty(); }
@@ -74,15 +67,13 @@ class WriteRights {
     QString refusal(const QStringList& rights) const;
     // The refusal of a write that no line permits, naming the write.
     static QString undeclaredRefusal(Write write, const QString& table, const QString& column = QString());
-    // The refusal of a write the permit does not give, in the same words, naming the actions of the
-    // lines that declare this write.
+    // The refusal of a write the permit does not give, in the same words.
     QString refusal(const Permit& permit, Write write, const QString& table,
                     const QString& column = QString()) const;
 
     // The words a line gives in place of a right.
     static constexpr const char* kOpen = "OPEN";
     static constexpr const char* kNone = "NONE";
-    static constexpr const char* kNumbers = "NUMBERS";
 
     // What a line declares, for checks over the declarations.
     struct Entry {
@@ -96,11 +87,10 @@ class WriteRights {
 
   private:
     void add(const Entry& e);
-    // The permit of the lines of one key, without the document numbers' rule.
+    // The permit of the lines of one key.
     Permit linesOf(const QString& key) const;
     QVector<Entry> entries_;
     QHash<QString, QStringList> byKey_; // "write\ntable\ncolumn" -> rights
-    QHash<QString, QString> lineCaptions_; // "write\ntable\ncolumn\nright" -> the first line's caption
     QHash<QString, QString> captions_;
     QStringList rights_;
     QSet<QString> named_;

@@ -1,6 +1,7 @@
 // The rights the forms check against the function catalogue and the write declarations: every right
 // a form's entry, action, handler or menu checks is in the catalogue of a fresh database (so that the
-// role editor can give it to someone), in the branch of the tree where its form stands; and every
+// role editor can give it to someone; the upgrade's step puts the entries it added under their forms'
+// entries, schemaupgrade/tests/steps_later_basetest.cpp); and every
 // write declared open is reached by a path of the forms that checks no right (a tree entry whose form
 // needs none, a menu of the main window, the numbering of a new document).
 #include "app/allforms.h"
@@ -26,7 +27,6 @@ namespace rightscatalogue {
 struct Catalogue {
     QMultiHash<QString, QString> entriesOfRight; // right -> gndm
     QMultiHash<QString, QString> rightsOfCode;   // gnpy -> qxdm
-    QMultiHash<QString, QString> entriesOfCode;  // gnpy -> gndm
 };
 
 Catalogue FreshCatalogue() {
@@ -42,26 +42,15 @@ Catalogue FreshCatalogue() {
         if (!f[1].isEmpty()) c.entriesOfRight.insert(f[1], f[0]);
         if (!f[2].isEmpty()) {
             c.rightsOfCode.insert(f[2], f[1]);
-            c.entriesOfCode.insert(f[2], f[0]);
         }
     }
     return c;
 }
 
-// The function codes whose row opens the form class.
-QStringList CodesOpening(const QString& formClass) {
-    QStringList codes;
-    for (const FunctionCodeRow& row : FunctionCodeTable())
-        if (row.formClass && formClass == QLatin1String(row.formClass))
-            codes << QString::fromLatin1(row.code).toUpper();
-    return codes;
-}
-
 // Every right the forms check: the function codes' rows, the actions of every registered form, the
-// checks of the forms' sources (written out and computed); each with where it is checked and, for an
-// action, its form.
+// checks of the forms' sources (written out and computed); each with where it is checked.
 struct Check {
-    QString right, where, formClass;
+    QString right, where;
 };
 
 TEST_F(FormWriteRights, EveryRightTheFormsCheckIsInTheCatalogueOfAFreshDatabase) {
@@ -69,46 +58,28 @@ TEST_F(FormWriteRights, EveryRightTheFormsCheckIsInTheCatalogueOfAFreshDatabase)
     for (const FunctionCodeRow& row : FunctionCodeTable())
         if (row.rightCode && *row.rightCode)
             checks.append({QString::fromUtf8(row.rightCode).trimmed().toUpper(),
-                           QStringLiteral("function code %1").arg(QLatin1String(row.code)), QString()});
+                           QStringLiteral("function code %1").arg(QLatin1String(row.code))});
     ForEachActionOfTheRegisteredForms([&](const QString& cls, const ActionSpec& d) {
         if (!d.rightCode.isEmpty())
-            checks.append({d.rightCode.trimmed().toUpper(), QStringLiteral("%1·%2").arg(cls, d.caption), cls});
+            checks.append({d.rightCode.trimmed().toUpper(), QStringLiteral("%1·%2").arg(cls, d.caption)});
     });
     for (const SourceRightCheck& c : SourceRightChecks())
-        checks.append({c.right, c.where() + QStringLiteral("·") + c.caption, QString()});
+        checks.append({c.right, c.where() + QStringLiteral("·") + c.caption});
     for (const ComputedChecks& c : ComputedChecksOfTheSources())
         for (const auto& [right, caption] : c.rights)
-            checks.append({right, QString::fromUtf8(c.unit) + QStringLiteral("·") + caption, QString()});
+            checks.append({right, QString::fromUtf8(c.unit) + QStringLiteral("·") + caption});
     ASSERT_GT(checks.size(), 250);
 
     const Catalogue catalogue = FreshCatalogue();
-    QStringList missing, elsewhere;
+    QStringList missing;
     QSet<QString> seen;
     for (const Check& c : checks) {
-        if (!catalogue.entriesOfRight.contains(c.right)) {
-            if (!seen.contains(c.right)) missing << QStringLiteral("%1 (%2)").arg(c.right, c.where);
-            seen.insert(c.right);
-            continue;
-        }
-        // An action's right stands under an entry of its form, where the tree has one.
-        if (c.formClass.isEmpty()) continue;
-        QStringList formEntries;
-        for (const QString& code : CodesOpening(c.formClass))
-            formEntries << catalogue.entriesOfCode.values(code);
-        if (formEntries.isEmpty()) continue;
-        bool under = false;
-        for (const QString& entry : catalogue.entriesOfRight.values(c.right))
-            for (const QString& form : formEntries)
-                under = under || entry.startsWith(form);
-        if (!under)
-            elsewhere << QStringLiteral("%1 (%2) under none of %3")
-                             .arg(c.right, c.where, formEntries.join(QLatin1Char(',')));
+        if (catalogue.entriesOfRight.contains(c.right) || seen.contains(c.right)) continue;
+        seen.insert(c.right);
+        missing << QStringLiteral("%1 (%2)").arg(c.right, c.where);
     }
-    elsewhere.removeDuplicates();
     EXPECT_TRUE(missing.isEmpty()) << missing.size() << " rights no entry of the catalogue carries:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(elsewhere.isEmpty()) << "rights of actions that stand outside their form's branch:\n"
-                                     << elsewhere.join(QLatin1Char('\n')).toStdString();
 }
 
 // The paths a write declared open may name that reach it with no right: the main window itself (its
@@ -128,8 +99,7 @@ TEST(WriteRightsOfTheForms, EveryOpenWriteIsReachedByAPathWithoutARight) {
     QStringList closed;
     QSet<QString> seen;
     for (const WriteRights::Entry& e : WriteRights::declared().entries()) {
-        if (e.right != QLatin1String(WriteRights::kOpen) && e.right != QLatin1String(WriteRights::kNumbers))
-            continue;
+        if (e.right != QLatin1String(WriteRights::kOpen)) continue;
         if (seen.contains(e.caption)) continue;
         seen.insert(e.caption);
         const QStringList path = e.caption.split(QStringLiteral("·"));

@@ -228,6 +228,46 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
     EXPECT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
 }
 
+// Heads of line tables that have no key may stand under one number for two dealers (a dealer saved
+// his head under another's number): each dealer's lines of that number are his own head's, and
+// neither dealer's head freezes the other's lines; a number only the other dealer has stays his.
+TEST_P(DealerScopeTest, ALineBelongsToTheOwnDealersHeadWhereOneExists) {
+    struct Case {
+        const char* head;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"dkhsqbg", "dkhsqnr"}, {"tcclml", "tcclnr"}, {"jxszgml", "jxszgnr"}, {"scsjml", "scsjnrlc"}, {"dbml", "dbnr"},
+    };
+    auto own = as("管理员", "admin");
+    auto other = as("管理员", "admin", "200001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        ts.exec(QStringLiteral("insert into %1 (zyh, jxsh) values ('H900000001', '200001');"
+                               "insert into %1 (zyh, jxsh) values ('H900000001', '100001');"
+                               "insert into %1 (zyh, jxsh) values ('H900000002', '200001')")
+                    .arg(S(c.head)));
+        const QString lines = QStringLiteral("select count(*) from %1 where zyh = '%2'").arg(S(c.lines));
+        const auto write = [&](SocketConnection& conn, const char* sql, const char* zyh) {
+            return refusal([&] {
+                conn.execute(S("dsp_tmp"), QString::fromUtf8(sql).arg(S(c.lines), S(zyh)), {});
+            });
+        };
+        for (SocketConnection* conn : {other.get(), own.get()}) {
+            EXPECT_EQ(write(*conn, "insert into %1 (zyh) values ('%2')", "H900000001"), QString());
+            EXPECT_EQ(write(*conn, "update %1 set zyh = zyh where zyh = '%2'", "H900000001"), QString());
+        }
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000001"))).toInt(), 2);
+        EXPECT_EQ(write(*own, "delete from %1 where zyh = '%2'", "H900000001"), QString());
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000001"))).toInt(), 0);
+        // A number only the other dealer has: his lines stay his.
+        EXPECT_EQ(write(*other, "insert into %1 (zyh) values ('%2')", "H900000002"), QString());
+        EXPECT_TRUE(write(*own, "insert into %1 (zyh) values ('%2')", "H900000002").contains(S("200001")));
+        EXPECT_TRUE(write(*own, "delete from %1 where zyh = '%2'", "H900000002").contains(S("200001")));
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000002"))).toInt(), 1);
+    }
+}
+
 // A REPLACE deletes the row in the way of the one it writes: the rows of the other dealer's that
 // share a key with the demo dealer's new one (the key leaves the dealer out) are removed by no
 // REPLACE or upsert, whoever sends it (the administrator holds every right: the dealer alone refuses).

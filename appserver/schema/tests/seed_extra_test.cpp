@@ -30,7 +30,7 @@ class SeedRows : public ::testing::TestWithParam<TestBackend> {
 };
 
 TEST_P(SeedRows, DatabaseIsAtTheCurrentSchemaVersion) {
-    EXPECT_EQ(text("select mc from cssz where bh = 'DB'"), S("1.14.0812.01"));
+    EXPECT_EQ(text("select mc from cssz where bh = 'DB'"), S("1.14.0813.01"));
     EXPECT_EQ(count(S("select count(*) from cssz where bh = 'DB'")), 1);
 }
 
