@@ -8,9 +8,12 @@
 #include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "testing/refusal.h"
+#include "testing/serverswitches.h"
 #include "testing/testparams.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -183,6 +186,25 @@ TEST_P(WriteRightsTest, AFormsWritesNeedTheRightsOfTheEntriesThatOpenIt) {
     SocketConnection& settings = holdingAllBut({S("S0100")});
     EXPECT_EQ(run(settings, S("exec sp_jxs_cssz 'GXKH', 'put', '', 'mc', '共享客户资料', '0'")), QString());
     EXPECT_EQ(count("select count(*) from jxs_cssz where bh = 'GXKH' and jxsh = '100001'"), 1);
+}
+
+// The audit of undeclared writes (a switch of the tests alone) lets a write no line names through into
+// its file, and never one a "none" line names: that stays refused, the administrator's too.
+TEST_P(WriteRightsTest, TheAuditOfUndeclaredWritesNeverOpensANoneLine) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(S("audit.txt"));
+    auto a = admin();
+    tarvik::testing::ServerSwitches::auditUndeclaredWrites(file);
+    const QString none = run(*a, S("exec sp_get_shortzyh 'audit', '2612'"));
+    const QString undeclared = run(*a, S("update cljjtz set rq = rq where 1 = 0 and czymc = 'audit'"));
+    tarvik::testing::ServerSwitches::auditUndeclaredWrites(QString());
+    EXPECT_EQ(none, WriteRights::undeclaredRefusal(WriteRights::Exec, S("sp_get_shortzyh")));
+    EXPECT_EQ(undeclared, QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString audited = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(audited.startsWith(S("update cljjtz.rq"))) << audited.toStdString();
+    EXPECT_FALSE(audited.contains(S("sp_get_shortzyh")));
 }
 
 // A document number is always the session's dealer's: another dealer named as the third argument
