@@ -20,9 +20,7 @@
 namespace tarvik {
 
 class AppServer;
-namespace testing {
-class ServerSwitches;
-}
+class ServerTestSwitches;
 
 // A session refused for its access key.
 class AccessDenied : public ServerError {
@@ -148,7 +146,7 @@ class AppServer : public ServerHost {
     // Whether the sessions' writes are held to the declared function rights (writerights.h): on for
     // every server. Only the tests of the database's own rules (another dealer's rows, stale rows),
     // which write through every path a client has, turn it off for the sessions that begin after, by
-    // their switches (testing::ServerSwitches); no option, setting, environment or message reaches it.
+    // their switches (ServerTestSwitches, testing/serverswitches.h); no option, setting, environment or message reaches it.
     bool writeRightsHeld() const { return writeRightsHeld_; }
     // The server's log of logins, log-offs and writes to protected data (none by default).
     void setAuditLog(std::function<void(const QString&)> log) { auditLog_ = std::move(log); }
@@ -188,7 +186,7 @@ class AppServer : public ServerHost {
     static void installServerTables(Database& db);
 
   private:
-    friend class testing::ServerSwitches;
+    friend class ServerTestSwitches;
     void setWriteRightsHeld(bool on) { writeRightsHeld_ = on; }
     ServerObjectDef& objectRef(const QString& name);
     // A borrowed connection with the server's statement time limit (given back when that fails).

@@ -104,16 +104,14 @@ class WriteRights {
 // ever. Returns whether the write was let through so.
 bool writeAudit(WriteRights::Write write, const QString& table, const QString& column);
 
-namespace testing {
-class ServerSwitches;
-}
-// The audit's file, which only the tests' switches set (testing::ServerSwitches); empty: off.
+class ServerTestSwitches;
+// The audit's file, which only the tests' switches set (ServerTestSwitches); empty: off.
 class WriteAudit {
   public:
     static QString file();
 
   private:
-    friend class testing::ServerSwitches;
+    friend class ServerTestSwitches;
     // Turning it on says so in the server's warnings, at once.
     static void setFile(const QString& path);
 };

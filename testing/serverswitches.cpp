@@ -3,14 +3,14 @@
 #include "appserver/appserver.h"
 #include "appserver/writerights.h"
 
-namespace tarvik::testing {
+namespace tarvik {
 
-void ServerSwitches::holdWriteRights(AppServer& server, bool on) {
+void ServerTestSwitches::holdWriteRights(AppServer& server, bool on) {
     server.setWriteRightsHeld(on);
 }
 
-void ServerSwitches::auditUndeclaredWrites(const QString& file) {
+void ServerTestSwitches::auditUndeclaredWrites(const QString& file) {
     WriteAudit::setFile(file);
 }
 
-} // namespace tarvik::testing
+} // namespace tarvik

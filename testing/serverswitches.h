@@ -6,12 +6,10 @@
 #include <QString>
 
 namespace tarvik {
+
 class AppServer;
-}
 
-namespace tarvik::testing {
-
-class ServerSwitches {
+class ServerTestSwitches {
   public:
     // Whether the sessions that begin after are held to the declared function rights (on by
     // default): the tests of the database's own rules (another dealer's rows, stale rows) write
@@ -22,4 +20,4 @@ class ServerSwitches {
     static void auditUndeclaredWrites(const QString& file);
 };
 
-} // namespace tarvik::testing
+} // namespace tarvik

@@ -37,7 +37,7 @@ class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
         ts.server().setLoginRequired(true);
         // The dealer's rule alone: the database refuses another dealer's rows on every path a client
         // has, whatever the declarations of the function rights let through before it.
-        ServerSwitches::holdWriteRights(ts.server(), false);
+        ServerTestSwitches::holdWriteRights(ts.server(), false);
         // A prospect of the second dealer, and one of the demo dealer's that nobody else writes.
         ts.exec(S("insert into jxs_gkjd (jxsh, zyh, khdw) values ('200001', 'G262000001', '他店客户');"
                   "insert into jxs_gkjd (jxsh, zyh, khdw) values ('100001', 'G269000001', '本店客户');"
@@ -698,7 +698,7 @@ TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServer
     ts.exec(S("insert into dhjhml (zyh, jxsh) values ('J262000001', '200001');"
               "insert into dhjhnr (zyh, cx) values ('J262000001', '他店车系')"));
     AppServer server(ts.databasePath());
-    ServerSwitches::holdWriteRights(server, false);
+    ServerTestSwitches::holdWriteRights(server, false);
     std::unique_ptr<ServerSession> session = server.openSession(QString::fromLatin1(kMainServerObject));
     QVariantList login{S("100001"), QString(), S("张伟"), S("123456"), QVariant(), QVariant(), QVariant()};
     ASSERT_EQ(session->call(S("Login"), login).toString(), S("0"));

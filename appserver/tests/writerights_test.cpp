@@ -194,10 +194,10 @@ TEST_P(WriteRightsTest, TheAuditOfUndeclaredWritesNeverOpensANoneLine) {
     QTemporaryDir dir;
     const QString file = dir.filePath(S("audit.txt"));
     auto a = admin();
-    tarvik::testing::ServerSwitches::auditUndeclaredWrites(file);
+    ServerTestSwitches::auditUndeclaredWrites(file);
     const QString none = run(*a, S("exec sp_get_shortzyh 'audit', '2612'"));
     const QString undeclared = run(*a, S("update cljjtz set rq = rq where 1 = 0 and czymc = 'audit'"));
-    tarvik::testing::ServerSwitches::auditUndeclaredWrites(QString());
+    ServerTestSwitches::auditUndeclaredWrites(QString());
     EXPECT_EQ(none, WriteRights::undeclaredRefusal(WriteRights::Exec, S("sp_get_shortzyh")));
     EXPECT_EQ(undeclared, QString());
     QFile f(file);

@@ -49,7 +49,7 @@ class StaleSave : public ::testing::TestWithParam<TestBackend> {
         ts.server().setLoginRequired(true);
         // Stale rows alone, on tables a save of any kind may write (the archive's change, a table
         // without a key), whatever the declarations of the function rights hold of them.
-        testing::ServerSwitches::holdWriteRights(ts.server(), false);
+        ServerTestSwitches::holdWriteRights(ts.server(), false);
     }
     QString archive(const char* column) {
         return ts
