@@ -5,7 +5,6 @@
 // receiving notes.
 #include "app/allforms.h"
 #include "contracts/ckcl.h"
-#include "contracts/htjc.h"
 #include "contracts/tests/walkthroughfixture.h"
 #include "stock/clrk.h"
 
@@ -52,15 +51,7 @@ class RoleChain : public OnBackend<OverSocket<SaleSteps>> {
         EXPECT_EQ(contractNo("zt", kAwaitingPdi), QStringLiteral("3"));
 
         ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), kCheckedCar));
-        dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
-            auto& h = static_cast<Thtjcf&>(d);
-            h.Edit6->setText(S("满意"));
-            dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
-            dialogs().expectInfo(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
-            h.sure_spbtnClick();
-        });
-        press(list, "交车");
-        EXPECT_EQ(dialogs().pending(), 0);
+        handOver(list, {S("褚女士"), S("LYLE3CA26TK000205")});
         EXPECT_EQ(contractNo("zt", kCheckedCar), QStringLiteral("4"));
         EXPECT_EQ(text(S("select yhmc from khda where dph = 'LYLE3CA26TK000205'")), S("褚女士"));
     }

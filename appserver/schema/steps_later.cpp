@@ -45,7 +45,8 @@ Step lastAdministratorGuard() {
 // payments' 检索 and 新建, the competitor reports, the regions, the login log, the contract list's
 // 新建 and 延迟开票, the decoration materials, the salaries; the reports' entries the function tree
 // opens (违规举报报告, 随车资料补办, 试乘试驾车申请) with their actions; and the system settings. An
-// entry that a database has already (by its code, or a form's by its function code) stays as it is.
+// entry that a database has already (by its code, or a form's by its function code) stays as it is,
+// and an action goes only under an entry the database holds.
 Step catalogueOfEveryCheckedRight() {
     struct Entry {
         const char *gndm, *gnmc, *qxdm, *sfcd, *gnpy;
@@ -128,7 +129,9 @@ Step catalogueOfEveryCheckedRight() {
                                    "cast(?2 as varchar(100)), null, cast(?3 as varchar(10)), cast(?4 as varchar(20)), "
                                    "cast(?5 as varchar(20)) where not exists (select 1 from xtgn_jxs where gndm = "
                                    "cast(?1 as varchar(20))) and not exists (select 1 from xtgn_jxs where "
-                                   "cast(?4 as varchar(20)) <> '' and gnpy = cast(?4 as varchar(20)))"),
+                                   "cast(?4 as varchar(20)) <> '' and gnpy = cast(?4 as varchar(20))) and exists "
+                                   "(select 1 from xtgn_jxs p where p.gndm = substr(cast(?1 as varchar(20)), 1, "
+                                   "length(cast(?1 as varchar(20))) - 2))"),
                     {u(e.gndm), u(e.gnmc), u(e.sfcd), u(e.gnpy), u(e.qxdm)});
     return batchStep("1.14.0813.01", {plain(ops)});
 }
