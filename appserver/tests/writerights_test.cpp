@@ -219,7 +219,7 @@ TEST_P(WriteRightsTest, ANumberDrawnIsTheSessionsDealers) {
     const QString first = draw(*other, "exec sp_getddh 'klb', '2612', '200001'");
     const QString reserved = S("select count(*) from sys_docno where dealer = '200001'");
     const int before = ts.scalar(reserved).toInt();
-    for (const char* sql : {"exec sp_getddh 'klb', '2612', '200001'", "exec sp_getddh 'jxs_gkjd', '2612', '200001'",
+    for (const char* sql : {"exec sp_getddh 'klb', '2612', '200001'", "exec sp_getddh 'dhjl', '2612', '200001'",
                             "exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '200001'"}) {
         SCOPED_TRACE(sql);
         EXPECT_EQ(run(*own, S(sql)), QString());
