@@ -80,30 +80,17 @@ const StatementSet& AdminStatements() {
              "where c.jxsh = czygn_jxs.bmdm and c.jsbh = :bh and c.czydm = czygn_jxs.czydm)"},
             {"positions_distinct", "select distinct zwmc from jxs_zwb"},
             {"role_add", "exec sp_addjs :jxsh, :mc, :memo, :rights"},
-            // system settings: the dealer parameters of the text messages, sharing and updates
+            // system settings: the dealer parameters of the text messages, sharing and updates, written
+            // one code at a time by the server's procedure, whose rights follow the code
             {"setting",
              "select * from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = :bh"},
-            {"settings_clear_messages",
-             "delete from jxs_cssz where bh in ('DXNR', 'DXSJ', 'DXFS', 'SJDXNR', 'SJDXFS', 'JCDXNR', "
-             "'JCDXFS', "
-             "'DCDXNR', 'DCDXFS') and jxsh = :jxsh and coalesce(fgsh, '') = :fgsh"},
-            {"settings_clear_outlet_messages", "delete from jxs_cssz where bh in ('DXNR', 'DXSJ', 'DXFS', "
-                                               "'SJDXNR', 'SJDXFS', 'JCDXNR', 'JCDXFS', "
-                                               "'DCDXNR', 'DCDXFS') and jxsh = :jxsh"},
-            {"setting_update",
-             "update jxs_cssz set mc = :mc where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh "
-             "and bh = :bh"},
-            {"setting_delete",
-             "delete from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = :bh"},
-            {"setting_insert", "insert into jxs_cssz (jxsh, fgsh, bh, mc) values (:jxsh, :fgsh, :bh, :mc)"},
-            {"setting_insert_memo",
-             "insert into jxs_cssz (jxsh, fgsh, bh, memo) values (:jxsh, :fgsh, :bh, :memo)"},
-            {"setting_insert_outlets",
-             "insert into jxs_cssz (jxsh, fgsh, bh, mc) select jxsh, fgsh, cast(:bh as varchar(50)), "
-             "cast(:mc as varchar(100)) from jxs_fgs where jxsh = :jxsh"},
-            {"setting_insert_memo_outlets",
-             "insert into jxs_cssz (jxsh, fgsh, bh, memo) select jxsh, fgsh, cast(:bh as varchar(50)), "
-             "cast(:memo as text) from jxs_fgs where jxsh = :jxsh"},
+            {"setting_update", "exec sp_jxs_cssz :bh, 'update', :fgsh, :mc"},
+            {"setting_delete", "exec sp_jxs_cssz :bh, 'delete', :fgsh, '0'"},
+            {"setting_delete_outlets", "exec sp_jxs_cssz :bh, 'delete', :fgsh, '1'"},
+            {"setting_insert", "exec sp_jxs_cssz :bh, 'put', :fgsh, 'mc', :mc, '0'"},
+            {"setting_insert_memo", "exec sp_jxs_cssz :bh, 'put', :fgsh, 'memo', :memo, '0'"},
+            {"setting_insert_outlets", "exec sp_jxs_cssz :bh, 'put', :fgsh, 'mc', :mc, '1'"},
+            {"setting_insert_memo_outlets", "exec sp_jxs_cssz :bh, 'put', :fgsh, 'memo', :memo, '1'"},
             // base settings: the dealer's own lists, then the lists every dealer shares
             {"list_b_khlb", "select * from b_khlb where jxsh = :jxsh"},
             {"list_b_jzpp", "select * from b_jzpp where jxsh = :jxsh"},
@@ -147,10 +134,8 @@ const StatementSet& AdminStatements() {
             {"approval_steps", "select * from shszb order by px, shjb"},
             {"approval_switch",
              "select * from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'SHLC'"},
-            {"approval_switch_off",
-             "delete from jxs_cssz where jxsh = :jxsh and coalesce(fgsh, '') = :fgsh and bh = 'SHLC'"},
-            {"approval_switch_on",
-             "insert into jxs_cssz (jxsh, fgsh, bh, mc) values (:jxsh, :fgsh, 'SHLC', '审核流程')"},
+            {"approval_switch_off", "exec sp_jxs_cssz 'SHLC', 'delete', :fgsh, '0'"},
+            {"approval_switch_on", "exec sp_jxs_cssz 'SHLC', 'put', :fgsh, 'mc', '审核流程', '0'"},
             {"approval_contents", "select * from shnrwh"},
             {"approval_last_level", "select max(shjb) as shsx from shszb where nr = :nr"},
             {"positions_by_code", "select * from jxs_zwb order by zwdm"},

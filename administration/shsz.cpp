@@ -62,7 +62,8 @@ void Tshszf::FlowBoxClick(bool checked) {
     const QString sql = checked ? AdminSql("approval_switch_on") : AdminSql("approval_switch_off");
     // Switching on twice must not store a second row.
     if (checked && QueryHasRows(AdminSql("approval_switch"), dealerAndBranch())) return;
-    ExecuteWith(*dm->cds_tmp, sql, dealerAndBranch());
+    // The procedure writes the session's dealer's row: the branch alone is given.
+    ExecuteWith(*dm->cds_tmp, sql, {{QStringLiteral("fgsh"), BranchCode}});
 }
 
 void Tshszf::SpeedButton5Click() {

@@ -33,16 +33,22 @@ const QStringList kSwitches{QStringLiteral("DXFS"), QStringLiteral("SJDXFS"), QS
                             QStringLiteral("JCDXFS")};
 const QStringList kBodies{QStringLiteral("DXNR"), QStringLiteral("SJDXNR"), QStringLiteral("DCDXNR"),
                           QStringLiteral("JCDXNR")};
+// The message codes a save writes anew: the switches, the bodies and the minutes.
+const QStringList kMessageCodes = kSwitches + kBodies + QStringList{QStringLiteral("DXSJ")};
 
 IniFile settingsIni() {
     return IniFile(QDir(GetExeDir()).filePath(QStringLiteral("configure.ini")));
 }
 
-// The values of a parameter of the own dealer and branch: code, and a column's value.
-Params own(const QString& code = QString(), const QString& column = QString(),
-           const QString& value = QString()) {
-    Params p{{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}};
-    if (!code.isEmpty()) p.append({QStringLiteral("bh"), code});
+// The values that find a parameter of the own dealer and branch.
+Params own(const QString& code) {
+    return {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode}, {QStringLiteral("bh"), code}};
+}
+
+// The same for the settings' procedure, which writes the session's own dealer's rows: the branch,
+// the code and a column's value.
+Params ownSetting(const QString& code, const QString& column = QString(), const QString& value = QString()) {
+    Params p{{QStringLiteral("fgsh"), BranchCode}, {QStringLiteral("bh"), code}};
     if (!column.isEmpty()) p.append({column, value});
     return p;
 }
@@ -181,23 +187,21 @@ void Txtszf::writeIni() {
 void Txtszf::SpeedButton1Click() {
     writeIni();
     AdminBatch batch;
-    batch.add("settings_clear_messages", own());
-    // A head office may hand its message settings on to every outlet.
-    bool outlets = false;
-    if (BranchCode.isEmpty() &&
-        MessageBox(QStringLiteral("是否将欢迎短信方案同步到下属网点？"), QStringLiteral("提示"),
-                   MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbYes) {
-        outlets = true;
-        batch.add("settings_clear_outlet_messages", {{QStringLiteral("jxsh"), DealerCode}});
-    }
+    // A head office may hand its message settings on to every outlet: the messages' codes of every
+    // branch go, else those of the own branch.
+    const bool outlets = BranchCode.isEmpty() &&
+                         MessageBox(QStringLiteral("是否将欢迎短信方案同步到下属网点？"), QStringLiteral("提示"),
+                                    MsgIcon::Question, {mbYes, mbNo}, mbYes) == mbYes;
+    for (const QString& code : kMessageCodes)
+        batch.add(outlets ? "setting_delete_outlets" : "setting_delete", ownSetting(code));
     // A value (mc, or memo for a message body) of the own dealer and branch, and of every outlet
     // when the head office hands its settings on.
     const auto store = [&](const QString& code, const QString& column, const QString& value, bool handOn) {
         const bool memo = column == QLatin1String("memo");
-        batch.add(memo ? "setting_insert_memo" : "setting_insert", own(code, column, value));
-        if (handOn && outlets)
-            batch.add(memo ? "setting_insert_memo_outlets" : "setting_insert_outlets",
-                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("bh"), code}, {column, value}});
+        const bool all = handOn && outlets;
+        batch.add(memo ? (all ? "setting_insert_memo_outlets" : "setting_insert_memo")
+                       : (all ? "setting_insert_outlets" : "setting_insert"),
+                  ownSetting(code, column, value));
     };
     const QString mc = QStringLiteral("mc");
 
@@ -205,11 +209,11 @@ void Txtszf::SpeedButton1Click() {
     const QString gxsj = QStringLiteral("GXSJ"), folder = FolderEdit->text();
     const bool folderStored = QueryHasRows(AdminSql("setting"), own(gxsj));
     if (!folder.isEmpty() && folderStored)
-        batch.add("setting_update", own(gxsj, mc, folder));
+        batch.add("setting_update", ownSetting(gxsj, mc, folder));
     else if (!folder.isEmpty())
         store(gxsj, mc, folder, false);
     else if (folderStored)
-        batch.add("setting_delete", own(gxsj));
+        batch.add("setting_delete", ownSetting(gxsj));
 
     if (!MinutesEdit->text().isEmpty()) store(QStringLiteral("DXSJ"), mc, MinutesEdit->text(), true);
     for (const QString& code : kBodies) {
@@ -224,7 +228,7 @@ void Txtszf::SpeedButton1Click() {
     if (share && !shared)
         store(gxkh, mc, kShare, false);
     else if (!share && shared)
-        batch.add("setting_delete", own(gxkh));
+        batch.add("setting_delete", ownSetting(gxkh));
 
     for (const QString& code : kSwitches)
         if (ParameterBoxes[code]->isChecked()) store(code, mc, kSend, true);

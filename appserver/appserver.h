@@ -20,6 +20,7 @@
 namespace tarvik {
 
 class AppServer;
+class ServerTestSwitches;
 
 // A session refused for its access key.
 class AccessDenied : public ServerError {
@@ -144,9 +145,8 @@ class AppServer : public ServerHost {
     bool loginRequired() const { return loginRequired_; }
     // Whether the sessions' writes are held to the declared function rights (writerights.h): on for
     // every server. Only the tests of the database's own rules (another dealer's rows, stale rows),
-    // which write through every path a client has, turn it off for the sessions that begin after;
-    // no option, setting or message of a client reaches it.
-    void setWriteRightsHeld(bool on) { writeRightsHeld_ = on; }
+    // which write through every path a client has, turn it off for the sessions that begin after, by
+    // their switches (ServerTestSwitches, testing/serverswitches.h); no option, setting, environment or message reaches it.
     bool writeRightsHeld() const { return writeRightsHeld_; }
     // The server's log of logins, log-offs and writes to protected data (none by default).
     void setAuditLog(std::function<void(const QString&)> log) { auditLog_ = std::move(log); }
@@ -186,6 +186,8 @@ class AppServer : public ServerHost {
     static void installServerTables(Database& db);
 
   private:
+    friend class ServerTestSwitches;
+    void setWriteRightsHeld(bool on) { writeRightsHeld_ = on; }
     ServerObjectDef& objectRef(const QString& name);
     // A borrowed connection with the server's statement time limit (given back when that fails).
     std::unique_ptr<Database> limited(DatabasePool& pool, std::unique_ptr<Database> db) const;

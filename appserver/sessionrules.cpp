@@ -455,7 +455,7 @@ bool SessionRules::permits(WriteRights::Write write, const QString& table, const
     const WriteRights& declared = WriteRights::declared();
     const WriteRights::Permit p = declared.permit(write, table, column);
     if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return true;
-    if (!p.declared() && writeAudit(write, table, column)) return true;
+    if (!p.declared() && !p.none && writeAudit(write, table, column)) return true;
     refusal_ = declared.refusal(p, write, table, column);
     return false;
 }
@@ -643,7 +643,7 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args)
         const WriteRights& declared = WriteRights::declared();
         const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
         if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return;
-        if (!p.declared() && writeAudit(WriteRights::Exec, name, first)) return;
+        if (!p.declared() && !p.none && writeAudit(WriteRights::Exec, name, first)) return;
         throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));
     }
     // The login brings the database up to the client's schema version before the password is asked.

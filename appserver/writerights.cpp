@@ -64,7 +64,8 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
         const QString right = words.takeFirst().toUpper();
         const QString caption = words.takeFirst();
         if (right.contains(QLatin1Char(';'))) throw bad();
-        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone)) out.captions_.insert(right, caption);
+        if (right != QLatin1String(kOpen) && right != QLatin1String(kNone))
+            out.captions_.insert(right, caption);
         for (const QString& part : words.join(QLatin1Char(' ')).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList w = part.trimmed().split(space, Qt::SkipEmptyParts);
             if (w.size() != 2) throw bad();
@@ -93,7 +94,7 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
                 if (!plainName(column)) throw bad();
             }
             if (!plainName(table)) throw bad();
-            out.add(Entry{right, write, table, column});
+            out.add(Entry{right, write, table, column, caption});
         }
     }
     return out;
@@ -110,26 +111,29 @@ void WriteRights::add(const Entry& e) {
     }
 }
 
-WriteRights::Permit WriteRights::permit(Write write, const QString& table, const QString& column) const {
-    const QString t = table.toLower();
-    const QStringList* lines = nullptr;
-    if ((write == Update || write == Exec) && !column.isEmpty()) {
-        auto it = byKey_.constFind(keyOf(write, t, column.toLower()));
-        if (it != byKey_.constEnd()) lines = &it.value();
-    }
-    if (!lines) {
-        auto it = byKey_.constFind(keyOf(write, t, QString()));
-        if (it != byKey_.constEnd()) lines = &it.value();
-    }
+WriteRights::Permit WriteRights::linesOf(const QString& key) const {
     Permit out;
-    if (!lines) return out;
-    for (const QString& r : *lines) {
+    auto it = byKey_.constFind(key);
+    if (it == byKey_.constEnd()) return out;
+    for (const QString& r : it.value()) {
         if (r == QLatin1String(kOpen))
             out.open = true;
-        else if (r != QLatin1String(kNone))
+        else if (r == QLatin1String(kNone))
+            out.none = true;
+        else
             out.rights << r;
     }
     return out;
+}
+
+WriteRights::Permit WriteRights::permit(Write write, const QString& table, const QString& column) const {
+    const QString t = table.toLower();
+    const QString c = column.toLower();
+    if ((write == Update || write == Exec) && !c.isEmpty()) {
+        const QString key = keyOf(write, t, c);
+        if (byKey_.contains(key)) return linesOf(key);
+    }
+    return linesOf(keyOf(write, t, QString()));
 }
 
 QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
@@ -156,8 +160,36 @@ QString WriteRights::refusal(const Permit& permit, Write write, const QString& t
     return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit.rights);
 }
 
+namespace {
+
+QMutex& auditMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& auditPath() {
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString WriteAudit::file() {
+    QMutexLocker lock(&auditMutex());
+    return auditPath();
+}
+
+void WriteAudit::setFile(const QString& path) {
+    {
+        QMutexLocker lock(&auditMutex());
+        auditPath() = path;
+    }
+    if (!path.isEmpty())
+        qWarning("%s", qPrintable(QStringLiteral("写入审计已开启：未声明的写入不被拒绝，记入 %1").arg(path)));
+}
+
 bool writeAudit(WriteRights::Write write, const QString& table, const QString& column) {
-    static const QString path = qEnvironmentVariable("TARVIK_WRITE_AUDIT");
+    const QString path = WriteAudit::file();
     if (path.isEmpty()) return false;
     static const QString program = [] {
         QFile f(QStringLiteral("/proc/self/cmdline"));
@@ -170,8 +202,7 @@ bool writeAudit(WriteRights::Write write, const QString& table, const QString& c
     QString what = QStringLiteral("%1 %2").arg(QLatin1String(ops[write]), table.toLower());
     if (!column.isEmpty())
         what += write == WriteRights::Exec ? QStringLiteral("(%1)").arg(column) : QLatin1Char('.') + column.toLower();
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    QMutexLocker lock(&auditMutex());
     QFile f(path);
     if (f.open(QIODevice::Append | QIODevice::Text)) f.write((what + QLatin1Char('\t') + program + QLatin1Char('\n')).toUtf8());
     return true;

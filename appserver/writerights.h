@@ -47,6 +47,8 @@ class WriteRights {
     struct Permit {
         bool open = false;
         QStringList rights;
+        // A "none" line names the write: it is declared, and permitted to no one.
+        bool none = false;
         bool declared() const { return open || !rights.isEmpty(); }
     };
     // For Exec, table is the procedure's name and column its first argument.
@@ -61,7 +63,7 @@ class WriteRights {
     // The action's caption a right was declared with.
     QString caption(const QString& right) const { return captions_.value(right.toUpper()); }
     // The refusal of a write that needs one of the rights, in the words the client uses for its own
-    // right checks, naming the actions.
+    // right checks, naming the actions (each right's caption: the last line declaring it).
     QString refusal(const QStringList& rights) const;
     // The refusal of a write that no line permits, naming the write.
     static QString undeclaredRefusal(Write write, const QString& table, const QString& column = QString());
@@ -79,11 +81,14 @@ class WriteRights {
         Write write;
         QString table;  // lower case; the procedure's name for Exec
         QString column; // lower case, empty for the whole table; for Exec, the first argument
+        QString caption = {};
     };
     const QVector<Entry>& entries() const { return entries_; }
 
   private:
     void add(const Entry& e);
+    // The permit of the lines of one key.
+    Permit linesOf(const QString& key) const;
     QVector<Entry> entries_;
     QHash<QString, QStringList> byKey_; // "write\ntable\ncolumn" -> rights
     QHash<QString, QString> captions_;
@@ -92,11 +97,24 @@ class WriteRights {
 };
 
 // The declarations' audit, for finding the writes a change of the forms makes that no line
-// declares yet: when the server's environment names a file in TARVIK_WRITE_AUDIT, a write that no
-// line permits is let through and appended to that file (the write, the table and column or the
-// procedure and its first argument, the program's command line) instead of being refused. Never set
-// on an installation. Returns whether the write was let through so.
+// declares yet: while a test names a file for it (testing/serverswitches.h; no setting, environment
+// or option of the server reaches it), a write that no line names is let through and appended to
+// that file (the write, the table and column or the procedure and its first argument, the program's
+// command line) instead of being refused. A write a line names ("none" among them) is judged as
+// ever. Returns whether the write was let through so.
 bool writeAudit(WriteRights::Write write, const QString& table, const QString& column);
+
+class ServerTestSwitches;
+// The audit's file, which only the tests' switches set (ServerTestSwitches); empty: off.
+class WriteAudit {
+  public:
+    static QString file();
+
+  private:
+    friend class ServerTestSwitches;
+    // Turning it on says so in the server's warnings, at once.
+    static void setFile(const QString& path);
+};
 
 // Records that stand for what the server itself saw (the login record, the stock snapshots, the
 // copies of work orders into the other repair system): written by the server's own

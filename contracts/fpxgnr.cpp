@@ -23,7 +23,9 @@ namespace {
 
 using prompts::tell;
 
-const char* const kEditable[] = {"kprq_new", "kpmc_new", "fph_new", "fplx_new"};
+// The fields a request's editor changes: the new invoice's and the remark, which the review (storing
+// the approval alone) leaves as they are.
+const char* const kEditable[] = {"kprq_new", "kpmc_new", "fph_new", "fplx_new", "memo"};
 
 } // namespace
 

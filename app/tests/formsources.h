@@ -6,6 +6,7 @@
 // the form classes of the sources.
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -28,6 +29,17 @@ QVector<SourceRightCheck> SourceRightChecks();
 // The calls of CheckCzyQx and RunAction in the forms' units whose right code is computed rather than
 // written out, counted by unit.
 QHash<QString, int> ComputedRightChecks();
+
+// The right checks of the forms' sources whose code is computed, by unit: how many calls there are,
+// and the rights they check with the captions of their actions, or why the check has them already
+// (kept beside the checks of the write rights, formwriterights_test.cpp).
+struct ComputedChecks {
+    const char* unit;
+    int calls;
+    const char* why;
+    QVector<QPair<QString, QString>> rights; // right, caption
+};
+const QVector<ComputedChecks>& ComputedChecksOfTheSources();
 
 // Every class of the forms' headers derived (directly or through bases of its own) from one of the
 // form layer's base classes (WorkForm, EntryForm, ListDialog), with its header.

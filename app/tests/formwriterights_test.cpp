@@ -198,8 +198,10 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 
 } // namespace
 
-// Declared rights whose actions no test of this program drives through their form yet.
-const QSet<QString> kNotYetDriven = {};
+// Declared rights whose actions no test of this program drives through their form yet: the rights of
+// the tree entries that stand for forms whose buttons check none (车辆查询, 库间维护, 系统设置, 短信简报),
+// whose writes the server's tests refuse through the socket (appserver/tests/writerights_test.cpp).
+const QSet<QString> kNotYetDriven = {S("B0412"), S("R0304"), S("S0212"), S("S0213")};
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
 // from a plain save of the record, so the server must know which right they need. An action whose
@@ -281,15 +283,7 @@ const QHash<QString, Preparation>& Preparations() {
     return preparations;
 }
 
-// The right checks of the forms' sources whose code is computed, by unit: how many calls there are,
-// and the rights they check with the captions of their actions, or why the check has them already.
-struct ComputedChecks {
-    const char* unit;
-    int calls;
-    const char* why;
-    QVector<QPair<QString, QString>> rights; // right, caption
-};
-const QVector<ComputedChecks>& ComputedChecksOfTheSources() {
+const QVector<ComputedChecks>& tarvik::testing::ComputedChecksOfTheSources() {
     static const QVector<ComputedChecks> table = [] {
         // The order plan list checks the right of the button pressed for the list's plan kind: B020,
         // the kind (1 forecast, 2 revision, 3 confirmation), then the button's place on the list.
@@ -327,6 +321,29 @@ const QVector<ComputedChecks>& ComputedChecksOfTheSources() {
     return table;
 }
 
+void tarvik::testing::ForEachActionOfTheRegisteredForms(
+    const std::function<void(const QString& formClass, const ActionSpec& action)>& each) {
+    QStringList classes = Forms().classNames();
+    classes.sort();
+    for (const QString& cls : classes) {
+        if (kMadeOnlyByTheirList.contains(cls)) continue;
+        std::shared_ptr<void> found;
+        if (Preparations().contains(cls)) found = Preparations().value(cls).find();
+        QPointer<QWidget> form;
+        try {
+            form = Forms().create(cls);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << cls.toStdString() << ": " << e.what();
+        }
+        // A factory that makes nothing would hide every action of its form from the check.
+        EXPECT_TRUE(form) << cls.toStdString() << " is made by no factory, so none of its actions is seen";
+        if (!form) continue;
+        for (FormAction* a : form->findChildren<FormAction*>())
+            each(cls, a->decl());
+        delete form.data();
+    }
+}
+
 // The catalogue's captions of each right (the function tree's names of the actions).
 QMultiHash<QString, QString> CatalogueCaptions() {
     QMultiHash<QString, QString> captions;
@@ -361,28 +378,10 @@ QStringList UndeclaredActions(const QStringList& captions, const QSet<QString>& 
         }
         if (!notYetDeclared.contains(right)) missing << QStringLiteral("%1 %2·%3").arg(right, where, caption);
     };
-    QStringList classes = Forms().classNames();
-    classes.sort();
-    for (const QString& cls : classes) {
-        if (kMadeOnlyByTheirList.contains(cls)) continue;
-        std::shared_ptr<void> found;
-        if (Preparations().contains(cls)) found = Preparations().value(cls).find();
-        QPointer<QWidget> form;
-        try {
-            form = Forms().create(cls);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << cls.toStdString() << ": " << e.what();
-        }
-        // A factory that makes nothing would hide every action of its form from the check.
-        EXPECT_TRUE(form) << cls.toStdString() << " is made by no factory, so none of its actions is seen";
-        if (!form) continue;
-        for (FormAction* a : form->findChildren<FormAction*>()) {
-            const ActionSpec& d = a->decl();
-            if (d.rightCode.isEmpty() || !names(d.caption)) continue;
-            judge(d.rightCode.toUpper(), cls, d.caption);
-        }
-        delete form.data();
-    }
+    ForEachActionOfTheRegisteredForms([&](const QString& cls, const ActionSpec& d) {
+        if (d.rightCode.isEmpty() || !names(d.caption)) return;
+        judge(d.rightCode.toUpper(), cls, d.caption);
+    });
     const QMultiHash<QString, QString> catalogue = CatalogueCaptions();
     QVector<SourceRightCheck> checks = SourceRightChecks();
     for (const ComputedChecks& c : ComputedChecksOfTheSources())

@@ -263,20 +263,7 @@ class SalesDay : public OverSocket<SaleSteps> {
             EXPECT_EQ(current, r.htbh) << "the list stays on the contract after 确认";
         else if (current != r.htbh)
             ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), r.htbh));
-        dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
-            auto& h = static_cast<Thtjcf&>(d);
-            QStringList shown;
-            for (const QLineEdit* e : d.findChildren<QLineEdit*>())
-                shown << e->text().trimmed();
-            EXPECT_TRUE(shown.contains(S("吴先生"))) << qPrintable(shown.join(QLatin1Char(',')));
-            EXPECT_TRUE(shown.contains(S(kFreeVehicle))) << qPrintable(shown.join(QLatin1Char(',')));
-            h.Edit6->setText(S("满意"));
-            dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
-            dialogs().expectInfo(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
-            h.sure_spbtnClick();
-        });
-        press(list, "交车");
-        EXPECT_EQ(dialogs().pending(), 0);
+        handOver(list, {S("吴先生"), S(kFreeVehicle)});
         EXPECT_EQ(rows(S("select zt, jcrq from xsht where htbh = '%1'").arg(r.htbh)), S("4|") + today());
         EXPECT_EQ(text(S("select yhmc from khda where dph = '%1'").arg(S(kFreeVehicle))), S("吴先生"));
     }

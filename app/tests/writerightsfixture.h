@@ -32,6 +32,7 @@
 class QDialog;
 
 namespace tarvik {
+struct ActionSpec;
 class ClientDataSet;
 class FormAction;
 class Tbxdlf;
@@ -160,6 +161,12 @@ void put(ClientDataSet* ds, const char* field, const QString& value);
 using FieldValues = std::vector<std::pair<const char*, const char*>>;
 // The same with fields and values written in UTF-8.
 void put(ClientDataSet* ds, const FieldValues& values);
+
+// Makes every registered form (those made only by their list aside, those working on a row their
+// caller finds given one) and hands each of its actions' declarations to each, as the operator
+// logged in.
+void ForEachActionOfTheRegisteredForms(
+    const std::function<void(const QString& formClass, const ActionSpec& action)>& each);
 
 // The rights the program's tests drive through their forms.
 QSet<QString>& DrivenWriteRights();

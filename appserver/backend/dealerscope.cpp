@@ -196,6 +196,7 @@ declare
     exact text := '';
     padded text := '';
     picks text := '';
+    trims text := '';
     dealers text[];
     v text;
     first text;
@@ -223,6 +224,8 @@ begin
         for i in 4 + 3 * k .. tg_nargs - 1 loop
             if picks <> '' then picks := picks || ', '; end if;
             picks := picks || format('m.%I::text', tg_argv[i]);
+            if trims <> '' then trims := trims || ', '; end if;
+            trims := trims || format('btrim(m.%I::text)', tg_argv[i]);
         end loop;
         for pass in 1..2 loop
             if (pass = 1 and tg_op = 'INSERT') or (pass = 2 and tg_op = 'DELETE') then
@@ -242,12 +245,20 @@ begin
             end loop;
             if not blank then
                 found_row := false;
-                for dealers in execute format('select array[%1$s] from %2$I m where %3$s union all '
-                                              'select array[%1$s] from %2$I m where not exists '
-                                              '(select 1 from %2$I m where %3$s) and %4$s',
-                                              picks, tg_argv[0], exact, padded) using vals loop
+                -- A line whose links name a head of the session's dealer is that head's: other
+                -- dealers' heads under the same number leave it alone.
+                execute format('select exists (select 1 from %1$I m where %2$s and $2 = any(array[%3$s]))',
+                               tg_argv[0], padded, trims) into mine using vals, own;
+                if mine then
                     found_row := true;
-%CHECK%                end loop;
+                else
+                    for dealers in execute format('select array[%1$s] from %2$I m where %3$s union all '
+                                                  'select array[%1$s] from %2$I m where not exists '
+                                                  '(select 1 from %2$I m where %3$s) and %4$s',
+                                                  picks, tg_argv[0], exact, padded) using vals loop
+                        found_row := true;
+%CHECK%                    end loop;
+                end if;
                 if not found_row and pass = 2 then
                     raise exception '%', format('%ORPHAN%', tg_table_name, tg_argv[0]);
                 end if;
@@ -259,7 +270,7 @@ begin
 end
 )")
         .replace(QStringLiteral("%CHECK%"),
-                 plpgsqlDealerCheck(QStringLiteral("dealers"), QStringLiteral("                    ")))
+                 plpgsqlDealerCheck(QStringLiteral("dealers"), QStringLiteral("                        ")))
         .replace(QStringLiteral("%ORPHAN%"),
                  plpgsqlFormat(OrphanLineRefusal(QStringLiteral("%1"), QStringLiteral("%2"))));
 }
@@ -500,13 +511,20 @@ QString sqliteLineCheck(const DealerScopedTable& t, const char* which, bool refu
     const QString exactly = exact.join(QStringLiteral(" and "));
     const QString nearly = padded.join(QStringLiteral(" and "));
     QStringList dealer{quotedLiteral(t.table)};
-    for (const QString& c : t.columns)
+    QStringList own;
+    for (const QString& c : t.columns) {
         dealer << QStringLiteral("m.") + quotedName(c);
+        own << QStringLiteral("trim(m.%1) = trim(sys_session_dealer())").arg(quotedName(c));
+    }
     const QString check = QStringLiteral("sys_dealer_check(%1)").arg(dealer.join(QStringLiteral(", ")));
+    // A line whose links name a head of the session's dealer is that head's: other dealers' heads
+    // under the same number (a table of heads without a key) leave it alone.
+    const QString ownHead = QStringLiteral("not exists (select 1 from %1 m where %2 and (%3))")
+                                .arg(master, nearly, own.join(QStringLiteral(" or ")));
     QString sql =
-        QStringLiteral("select %1 from %2 m where %3 and %4 union all select %1 from %2 m where %3 and "
-                       "not exists (select 1 from %2 m where %4) and %5; ")
-            .arg(check, master, linked, exactly, nearly);
+        QStringLiteral("select %1 from %2 m where %3 and %4 and %6 union all select %1 from %2 m where %3 and "
+                       "not exists (select 1 from %2 m where %4) and %5 and %6; ")
+            .arg(check, master, linked, exactly, nearly, ownHead);
     if (refuseOrphan)
         sql += QStringLiteral(
                    "select raise(abort, %1) where %2 and not exists (select 1 from %3 m where %4) and "

@@ -13,7 +13,9 @@
 //
 // A table of lines without a dealer column of its own (an order plan's lines, a transfer's vehicles,
 // a quote's items; dealerLineTables) belongs to its master row's dealers: a line is written when
-// the master rows its link columns name are all of the session's dealer or of none, and one that
+// the master rows its link columns name are all of the session's dealer or of none, or when one of
+// them is the session's dealer's (heads without a key may stand under one number for two dealers:
+// the line is the own dealer's head's, and another's head under that number freezes nothing), and one that
 // would name no master row at all (its links not all blank) is not inserted nor moved there, so that
 // nobody places lines under a number another dealer's document will be given. Deleting a line
 // whose master is gone is left open. In a table of lines of several kinds of document (the approval

@@ -121,7 +121,8 @@ qint64 highestSerial(Database& db, const Kind& k, const QString& prefix, int pre
 std::optional<DataPacket> spGetDdh(ProcedureContext& ctx, const QVariantList& args) {
     const QString kind = procArgText(args, 0).trimmed();
     const QString yymm = procArgText(args, 1).trimmed();
-    const QString dealer = procArgText(args, 2).trimmed();
+    // The numbers are always the session's dealer's: another dealer named is passed over.
+    const QString dealer = ctx.dealerOr(procArgText(args, 2));
     const Kind* k = findKind(kDdhKinds, kind);
     if (!k) return singleTextRow(QStringLiteral("ddh"), yymm + QStringLiteral("00001"), 9);
     const QString scope = k->dealerColumn ? dealer : QString();
@@ -136,7 +137,7 @@ std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& ar
     const QString kind = procArgText(args, 0).trimmed();
     // The month is a char(6) parameter: a whole date given for it is cut to its month.
     const QString prefix = procArgText(args, 1).trimmed().left(6);
-    const QString dealer = procArgText(args, 2).trimmed();
+    const QString dealer = ctx.dealerOr(procArgText(args, 2));
     const Kind* k = findKind(kZyhKinds, kind);
     if (!k) return singleTextRow(QStringLiteral("zyh"), prefix + QStringLiteral("0001"), 10);
     const QString scope = k->dealerColumn ? dealer : QString();

@@ -39,6 +39,7 @@
 #include "appserver/procedures/schemaupgrade.h"
 #include "appserver/procedures/stockage.h"
 #include "appserver/procedures/stockcare.h"
+#include "appserver/procedures/systemsettings.h"
 #include "appserver/procedures/customercare.h"
 #include "appserver/procedures/programmes.h"
 #include "appserver/procedures/stockdeletion.h"
@@ -155,6 +156,7 @@ ProcedureRegistry ProcedureRegistry::withBuiltins() {
     registerArchiveUploadProcedures(r);
     registerContractFollowUpProcedures(r);
     registerStockCareProcedures(r);
+    registerSystemSettingsProcedures(r);
     registerCareProcedures(r);
     registerUsedSaleProcedures(r);
     registerProgrammeProcedures(r);

@@ -60,7 +60,8 @@ qint64 highestSerial(Database& db, const char* table, const QString& prefix, con
 std::optional<DataPacket> usedCarNumber(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     // Callers pass a date: its year and month count.
-    const QString kind = argCode(args, 0), month = argCode(args, 1).left(6), dealer = argCode(args, 2);
+    // The numbers are always the session's dealer's.
+    const QString kind = argCode(args, 0), month = argCode(args, 1).left(6), dealer = ctx.dealerOr(argCode(args, 2));
     const QString flag = args.size() > 3 ? argCode(args, 3) : QStringLiteral("0");
     QString number;
     if (flag == QLatin1String("0")) {

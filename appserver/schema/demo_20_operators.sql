@@ -7,15 +7,8 @@
 -- Passwords are stored as the client stores them: the capital hexadecimal EncryptToHex text under the
 -- installation's default operator-password key.
 
--- The workstation's system settings in the system tree, beside the operators.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'S0212', '系统设置', null, '1', 'XTSZ', 'S0212'
-where not exists (select 1 from xtgn_jxs where gndm = 'S0212');
-
--- The contract list's 新建 in the sales branch of the business tree, so that a role can hold it.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B020102', '新建', null, '', '', 'B010602'
-where not exists (select 1 from xtgn_jxs where gndm = 'B020102');
+-- The catalogue holds every right the forms check (the system settings, the contract list's 新建, the
+-- vehicles' release and the receiving's actions among them): the roles below take theirs from it.
 
 insert into t_js (JXSH, MC, MEMO) values ('100001', '销售顾问', '演示角色：展厅接待、潜客、合同、客户档案');
 insert into t_js (JXSH, MC, MEMO) values ('100001', '销售经理', '演示角色：销售顾问的权限加审核、收款、入库');

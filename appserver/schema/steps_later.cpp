@@ -39,10 +39,108 @@ Step lastAdministratorGuard() {
                              script("steps/czy_jxs_admin_guard")})});
 }
 
+// The actions the forms check that the function catalogue lacked, under the entries of their forms
+// (so that a role can be given them): the insurance agency's, the vehicles' release (检索, 确认,
+// 交车), the receiving's 检索 and others, the remittances, the transfers, the returns, the
+// payments' 检索 and 新建, the competitor reports, the regions, the login log, the contract list's
+// 新建 and 延迟开票, the decoration materials, the salaries; the reports' entries the function tree
+// opens (违规举报报告, 随车资料补办, 试乘试驾车申请) with their actions; and the system settings. An
+// entry that a database has already (by its code, or a form's by its function code) stays as it is,
+// and an action goes only under an entry the database holds.
+Step catalogueOfEveryCheckedRight() {
+    struct Entry {
+        const char *gndm, *gnmc, *qxdm, *sfcd, *gnpy;
+    };
+    static const Entry entries[] = {
+        {"B020201", "检索", "B030101", "", ""},
+        {"B020202", "新建", "B030102", "", ""},
+        {"B020203", "打开", "B030103", "", ""},
+        {"B020204", "删除", "B030104", "", ""},
+        {"B020205", "统计", "B030105", "", ""},
+        {"B020206", "图表", "B030106", "", ""},
+        {"B020207", "短信", "B030107", "", ""},
+        {"B040201", "检索", "B050201", "", ""},
+        {"B040202", "确认", "B050202", "", ""},
+        {"B040203", "交车", "B050203", "", ""},
+        {"B040101", "检索", "B050101", "", ""},
+        {"B040104", "删除", "B050104", "", ""},
+        {"B040105", "统计", "B050105", "", ""},
+        {"B040106", "导出", "B050106", "", ""},
+        {"B040107", "打印", "B050107", "", ""},
+        {"B030801", "检索", "B040401", "", ""},
+        {"B030802", "新建", "B040402", "", ""},
+        {"B030803", "打开", "B040403", "", ""},
+        {"B030805", "统计", "B040405", "", ""},
+        {"B030806", "图表", "B040406", "", ""},
+        {"B040801", "检索", "B050801", "", ""},
+        {"B040802", "新建", "B050802", "", ""},
+        {"B040803", "打开", "B050803", "", ""},
+        {"B040804", "删除", "B050804", "", ""},
+        {"B040805", "发运", "B050805", "", ""},
+        {"B030301", "检索", "B040301", "", ""},
+        {"B030302", "新建", "B040302", "", ""},
+        {"B060201", "检索", "B060201", "", ""},
+        {"B060202", "新建", "B060202", "", ""},
+        {"B060203", "打开", "B060203", "", ""},
+        {"B060204", "删除", "B060204", "", ""},
+        {"S010301", "增加", "S010301", "", ""},
+        {"S010302", "修改", "S010302", "", ""},
+        {"S010303", "保存", "S010303", "", ""},
+        {"S010304", "删除", "S010304", "", ""},
+        {"S020601", "检索", "S020601", "", ""},
+        {"S020602", "统计", "S020602", "", ""},
+        {"S020603", "清除", "S020603", "", ""},
+        {"S020604", "导出", "S020604", "", ""},
+        {"B020301", "检索", "B050901", "", ""},
+        {"B020302", "新建", "B050902", "", ""},
+        {"B020303", "打开", "B050903", "", ""},
+        {"B020304", "删除", "B050904", "", ""},
+        {"B020102", "新建", "B010602", "", ""},
+        {"B020106", "延迟开票", "B010606", "", ""},
+        {"S010201", "检索", "S010201", "", ""},
+        {"S010202", "增加", "S010202", "", ""},
+        {"S010203", "打开", "S010203", "", ""},
+        {"S010204", "删除", "S010204", "", ""},
+        {"B110901", "检索", "B070901", "", ""},
+        {"B110902", "新建", "B070902", "", ""},
+        {"B110903", "打开", "B070903", "", ""},
+        {"B110904", "删除", "B070904", "", ""},
+        {"B0621", "违规举报报告", "B0604", "1", "WGJB"},
+        {"B062101", "检索", "B060401", "", ""},
+        {"B062102", "新建", "B060402", "", ""},
+        {"B062103", "打开", "B060403", "", ""},
+        {"B062104", "删除", "B060404", "", ""},
+        {"B0622", "随车资料补办", "B0605", "1", "SCZLBB"},
+        {"B062201", "检索", "B060501", "", ""},
+        {"B062202", "新建", "B060502", "", ""},
+        {"B062203", "打开", "B060503", "", ""},
+        {"B062204", "删除", "B060504", "", ""},
+        {"B062205", "导出", "B060505", "", ""},
+        {"B0623", "试乘试驾车申请", "B0606", "1", "SCSJSQ"},
+        {"B062301", "检索", "B060601", "", ""},
+        {"B062302", "新建", "B060602", "", ""},
+        {"B062303", "打开", "B060603", "", ""},
+        {"B062304", "删除", "B060604", "", ""},
+        {"S0212", "系统设置", "S0212", "1", "XTSZ"},
+    };
+    QVector<Op> ops;
+    for (const Entry& e : entries)
+        ops << data(QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select cast(?1 as varchar(20)), "
+                                   "cast(?2 as varchar(100)), null, cast(?3 as varchar(10)), cast(?4 as varchar(20)), "
+                                   "cast(?5 as varchar(20)) where not exists (select 1 from xtgn_jxs where gndm = "
+                                   "cast(?1 as varchar(20))) and not exists (select 1 from xtgn_jxs where "
+                                   "cast(?4 as varchar(20)) <> '' and gnpy = cast(?4 as varchar(20))) and exists "
+                                   "(select 1 from xtgn_jxs p where p.gndm = substr(cast(?1 as varchar(20)), 1, "
+                                   "length(cast(?1 as varchar(20))) - 2))"),
+                    {u(e.gndm), u(e.gnmc), u(e.sfcd), u(e.gnpy), u(e.qxdm)});
+    return batchStep("1.14.0813.01", {plain(ops)});
+}
+
 } // namespace
 
 QVector<Step> laterSteps() {
-    return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore(), lastAdministratorGuard()};
+    return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore(), lastAdministratorGuard(),
+            catalogueOfEveryCheckedRight()};
 }
 
 } // namespace tarvik::schema

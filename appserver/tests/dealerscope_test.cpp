@@ -6,6 +6,7 @@
 #include "platform/text/utf8.h"
 #include "testing/deltabuilders.h"
 #include "testing/refusal.h"
+#include "testing/serverswitches.h"
 #include "testing/testparams.h"
 
 #include <QCryptographicHash>
@@ -36,7 +37,7 @@ class DealerScopeTest : public ::testing::TestWithParam<TestBackend> {
         ts.server().setLoginRequired(true);
         // The dealer's rule alone: the database refuses another dealer's rows on every path a client
         // has, whatever the declarations of the function rights let through before it.
-        ts.server().setWriteRightsHeld(false);
+        ServerTestSwitches::holdWriteRights(ts.server(), false);
         // A prospect of the second dealer, and one of the demo dealer's that nobody else writes.
         ts.exec(S("insert into jxs_gkjd (jxsh, zyh, khdw) values ('200001', 'G262000001', '他店客户');"
                   "insert into jxs_gkjd (jxsh, zyh, khdw) values ('100001', 'G269000001', '本店客户');"
@@ -225,6 +226,46 @@ TEST_P(DealerScopeTest, AnotherDealersRowsAreWrittenOnNoPathAndTheRefusalNamesTh
     // The other dealer's administrator still logs in with his own password.
     auto other = ts.connectSocket();
     EXPECT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
+}
+
+// Heads of line tables that have no key may stand under one number for two dealers (a dealer saved
+// his head under another's number): each dealer's lines of that number are his own head's, and
+// neither dealer's head freezes the other's lines; a number only the other dealer has stays his.
+TEST_P(DealerScopeTest, ALineBelongsToTheOwnDealersHeadWhereOneExists) {
+    struct Case {
+        const char* head;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"dkhsqbg", "dkhsqnr"}, {"tcclml", "tcclnr"}, {"jxszgml", "jxszgnr"}, {"scsjml", "scsjnrlc"}, {"dbml", "dbnr"},
+    };
+    auto own = as("管理员", "admin");
+    auto other = as("管理员", "admin", "200001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        ts.exec(QStringLiteral("insert into %1 (zyh, jxsh) values ('H900000001', '200001');"
+                               "insert into %1 (zyh, jxsh) values ('H900000001', '100001');"
+                               "insert into %1 (zyh, jxsh) values ('H900000002', '200001')")
+                    .arg(S(c.head)));
+        const QString lines = QStringLiteral("select count(*) from %1 where zyh = '%2'").arg(S(c.lines));
+        const auto write = [&](SocketConnection& conn, const char* sql, const char* zyh) {
+            return refusal([&] {
+                conn.execute(S("dsp_tmp"), QString::fromUtf8(sql).arg(S(c.lines), S(zyh)), {});
+            });
+        };
+        for (SocketConnection* conn : {other.get(), own.get()}) {
+            EXPECT_EQ(write(*conn, "insert into %1 (zyh) values ('%2')", "H900000001"), QString());
+            EXPECT_EQ(write(*conn, "update %1 set zyh = zyh where zyh = '%2'", "H900000001"), QString());
+        }
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000001"))).toInt(), 2);
+        EXPECT_EQ(write(*own, "delete from %1 where zyh = '%2'", "H900000001"), QString());
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000001"))).toInt(), 0);
+        // A number only the other dealer has: his lines stay his.
+        EXPECT_EQ(write(*other, "insert into %1 (zyh) values ('%2')", "H900000002"), QString());
+        EXPECT_TRUE(write(*own, "insert into %1 (zyh) values ('%2')", "H900000002").contains(S("200001")));
+        EXPECT_TRUE(write(*own, "delete from %1 where zyh = '%2'", "H900000002").contains(S("200001")));
+        EXPECT_EQ(ts.scalar(lines.arg(S("H900000002"))).toInt(), 1);
+    }
 }
 
 // A REPLACE deletes the row in the way of the one it writes: the rows of the other dealer's that
@@ -657,7 +698,7 @@ TEST_P(DealerScopeTest, ADatabaseInstalledWithoutTheScopeIsHeldToItOnceTheServer
     ts.exec(S("insert into dhjhml (zyh, jxsh) values ('J262000001', '200001');"
               "insert into dhjhnr (zyh, cx) values ('J262000001', '他店车系')"));
     AppServer server(ts.databasePath());
-    server.setWriteRightsHeld(false);
+    ServerTestSwitches::holdWriteRights(server, false);
     std::unique_ptr<ServerSession> session = server.openSession(QString::fromLatin1(kMainServerObject));
     QVariantList login{S("100001"), QString(), S("张伟"), S("123456"), QVariant(), QVariant(), QVariant()};
     ASSERT_EQ(session->call(S("Login"), login).toString(), S("0"));

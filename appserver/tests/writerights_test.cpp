@@ -8,9 +8,12 @@
 #include "appserver/sessionrules.h"
 #include "platform/data/errors.h"
 #include "testing/refusal.h"
+#include "testing/serverswitches.h"
 #include "testing/testparams.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -129,6 +132,102 @@ TARVIK_ON_EVERY_BACKEND(WriteRightsTest);
 
 // 张伟 holds no 删除 of the prospects: neither his statement nor his change log deletes one; 李娜 and
 // the administrator, who hold it, delete.
+// The writes of forms whose buttons check no right of their own are held to the rights of the tree
+// entries that open them (车辆查询 R0304, 短信简报 S0213, 库间维护 B0412); the month-end snapshot is
+// called by no client; the system settings write their own codes, and every other parameter row
+// needs the base settings' right (S0100). Each write is refused through the raw socket to an
+// operator holding every right but those, the data unchanged, and made by one holding them.
+TEST_P(WriteRightsTest, AFormsWritesNeedTheRightsOfTheEntriesThatOpenIt) {
+    ts.exec(S("insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('100001', '', 'ESCZBSH', '1');"
+              "insert into b_dxtx (lb, dm, jsr, memo, jxsh) values ('1', 'T1', '13900000000', '测试', 'AAAAAA')"));
+    struct Case {
+        const char* sql;
+        QStringList without; // the rights the refused operator lacks
+        const char* reading; // what the write would change
+        bool allowedWithTheRights;
+    };
+    const Case cases[] = {
+        {"update clmxzk set jj = 2 where jxsh = '100001'", {S("R0304"), S("B050312")},
+         "select coalesce(sum(jj), 0) from clmxzk", true},
+        {"exec sp_clxxdel 'LNOSUCHVEHICLE0001', '100001'", {S("R0304")}, "select count(*) from clmxzk", true},
+        {"exec sp_clxxgx 'LNOSUCHVEHICLE0001', '100001'", {S("R0304")}, "select count(*) from clmxzk", true},
+        {"insert into cljjtz (dph, jxsh, bh, jj) values ('LNOSUCHVEHICLE0001', '100001', 9, 2)",
+         {S("R0304"), S("B050312")}, "select count(*) from cljjtz", true},
+        {"update cljjtz set tzrq = '20261201'", {S("R0304")}, "select count(*) from cljjtz where tzrq = '20261201'",
+         true},
+        {"insert into jxsfl (jxsh, dph, fllx, je, zt) values ('100001', 'LNOSUCHVEHICLE0001', '测试', 60000, '1')",
+         {S("R0304"), S("B0306")}, "select count(*) from jxsfl", true},
+        {"delete from b_dxtx where dm = 'T1'", {S("S0213")}, "select count(*) from b_dxtx", true},
+        {"insert into whxm (jxsh, xmbh, whxm) values ('100001', 'T99', '测试项目')", {S("B0412")}, "select count(*) from whxm",
+         true},
+        {"update jxs_cssz set mc = '0' where bh = 'ESCZBSH'", {S("S0100")},
+         "select mc from jxs_cssz where bh = 'ESCZBSH'", true},
+        {"delete from jxs_cssz where bh = 'ESCZBSH'", {S("S0100")}, "select count(*) from jxs_cssz", true},
+        {"insert into jxs_cssz (jxsh, fgsh, bh, mc) values ('100001', '', 'MYCODE', '1')", {S("S0100"), S("S0209")},
+         "select count(*) from jxs_cssz", true},
+        {"exec sp_jxs_cssz 'ESCZBSH', 'delete', '', '0'", {S("S0100")}, "select count(*) from jxs_cssz", true},
+        {"exec sp_jxs_cssz 'MYCODE', 'put', '', 'mc', '1', '0'", {S("S0100")}, "select count(*) from jxs_cssz",
+         true},
+        {"exec sp_jxs_cssz 'DXFS', 'put', '', 'mc', '发送短信', '0'", {S("S0212"), S("S0100")},
+         "select count(*) from jxs_cssz where bh = 'DXFS'", true},
+        {"exec sp_jxs_clkc_jc", {}, "select count(*) from jxs_clkc_jc", false},
+    };
+    auto a = admin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString before = ts.rows(S(c.reading));
+        SocketConnection& without = holdingAllBut(c.without);
+        EXPECT_TRUE(run(without, S(c.sql)).startsWith(kRefused));
+        EXPECT_EQ(ts.rows(S(c.reading)), before);
+        const QString allowed = run(*a, S(c.sql));
+        EXPECT_EQ(allowed.startsWith(kRefused), !c.allowedWithTheRights) << allowed.toStdString();
+    }
+    // The system settings' own code is written by one who holds the system settings' right alone.
+    SocketConnection& settings = holdingAllBut({S("S0100")});
+    EXPECT_EQ(run(settings, S("exec sp_jxs_cssz 'GXKH', 'put', '', 'mc', '共享客户资料', '0'")), QString());
+    EXPECT_EQ(count("select count(*) from jxs_cssz where bh = 'GXKH' and jxsh = '100001'"), 1);
+}
+
+// The audit of undeclared writes (a switch of the tests alone) lets a write no line names through into
+// its file, and never one a "none" line names: that stays refused, the administrator's too.
+TEST_P(WriteRightsTest, TheAuditOfUndeclaredWritesNeverOpensANoneLine) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(S("audit.txt"));
+    auto a = admin();
+    ServerTestSwitches::auditUndeclaredWrites(file);
+    const QString none = run(*a, S("exec sp_get_shortzyh 'audit', '2612'"));
+    const QString undeclared = run(*a, S("update cljjtz set rq = rq where 1 = 0 and czymc = 'audit'"));
+    ServerTestSwitches::auditUndeclaredWrites(QString());
+    EXPECT_EQ(none, WriteRights::undeclaredRefusal(WriteRights::Exec, S("sp_get_shortzyh")));
+    EXPECT_EQ(undeclared, QString());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString audited = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(audited.startsWith(S("update cljjtz.rq"))) << audited.toStdString();
+    EXPECT_FALSE(audited.contains(S("sp_get_shortzyh")));
+}
+
+// A document number is always the session's dealer's: another dealer named as the third argument
+// draws the own dealer's numbers, and the other dealer's next number is the one it would have had.
+TEST_P(WriteRightsTest, ANumberDrawnIsTheSessionsDealers) {
+    auto other = ts.connectSocket();
+    ASSERT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
+    auto own = allBut(WriteRights::declared().rights());
+    const auto draw = [](AppServerConnection& c, const char* sql) {
+        return c.getRecords(S("dsp_tmp"), S(sql), {}).rows.value(0).value(0).toString();
+    };
+    const QString first = draw(*other, "exec sp_getddh 'klb', '2612', '200001'");
+    const QString reserved = S("select count(*) from sys_docno where dealer = '200001'");
+    const int before = ts.scalar(reserved).toInt();
+    for (const char* sql : {"exec sp_getddh 'klb', '2612', '200001'", "exec sp_getddh 'dhjl', '2612', '200001'",
+                            "exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '200001'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(run(*own, S(sql)), QString());
+        EXPECT_EQ(ts.scalar(reserved).toInt(), before);
+    }
+    EXPECT_EQ(draw(*other, "exec sp_getddh 'klb', '2612', '200001'").toLongLong(), first.toLongLong() + 1);
+}
+
 TEST_P(WriteRightsTest, AProspectIsDeletedOnlyByAnOperatorHoldingItsDelete) {
     auto zw = zhangWei();
     const QString one = S("select * from jxs_gkjd where jxsh = '100001' and zyh = 'G261200004'");
@@ -256,7 +355,13 @@ TEST_P(WriteRightsTest, TheRecordsOfWhatTheServerSawAreWrittenByItsOwnMethodsAlo
           S("insert into jxskcjc (jxsh, cls, wds, jcrq) values ('100001', 0, 0, '20261230')")}},
         {"jxs_clkc_jc",
          "月末库存记录由服务器记录，不能修改",
-         [&] { EXPECT_EQ(run(*ad, S("exec SP_jxs_clkc_jc")), QString()); },
+         // The month's snapshot is the server's own as well: no client calls its procedure, the
+         // administrator's neither.
+         [&] {
+             EXPECT_EQ(run(*ad, S("exec SP_jxs_clkc_jc")),
+                       WriteRights::undeclaredRefusal(WriteRights::Exec, S("sp_jxs_clkc_jc")));
+             ts.exec(S("insert into jxs_clkc_jc (jxsh, yd, dph) values ('100001', '202611', 'LVIN00000000SNAP')"));
+         },
          {S("delete from jxs_clkc_jc"), S("update jxs_clkc_jc set yd = '202611'"),
           S("insert into jxs_clkc_jc (jxsh, yd, dph) values ('100001', '202612', 'LVIN00000000EVIL')")}},
         {"t_copy_wt",

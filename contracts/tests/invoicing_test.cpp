@@ -356,6 +356,13 @@ TEST_F(Invoicing, ReviewRewritesTheContractsInvoiceOnceAndKeepsTheAmount) {
     EXPECT_TRUE(form->btn_makeSure->isVisible());
     EXPECT_FALSE(form->save_btn->isVisible());
     EXPECT_FALSE(form->btn2->isVisible());
+    // The review stores the approval alone: it leaves no field to change that it would drop while
+    // telling its success (the remark among them).
+    for (const FieldSpec& f : form->fields()) {
+        QWidget* w = form->control(f.field);
+        const auto* line = qobject_cast<QLineEdit*>(w);
+        EXPECT_FALSE(w && w->isEnabled() && !(line && line->isReadOnly())) << f.field.toStdString();
+    }
     dialogs().expectInfo(S("信息审核成功。"));
     form->makeSureClick();
     EXPECT_EQ(contract("kprq || '|' || fplx || '|' || kpmc || '|' || fph || '|' || cast(kpje as integer)",

@@ -4,6 +4,7 @@
 // walkthrough and the scripted sales day share (a new prospect, its audit, the contract drawn up from
 // it, its confirmation, the collection, 收清, 结帐, the invoice, a vehicle received and moved).
 #include "appserver/clock.h"
+#include "contracts/htjc.h"
 #include "contracts/htkpd.h"
 #include "contracts/htxzcw.h"
 #include "contracts/tests/contractfixture.h"
@@ -223,6 +224,25 @@ class SaleSteps : public DemoWalkThrough {
     }
     QString contractNo(const char* column, const QString& htbh) {
         return text(S("select %1 from xsht where htbh = '%2'").arg(QLatin1String(column), htbh));
+    }
+
+    // 交车 of the delivery list (出库处理) on its current contract: the handover dialog shows what is
+    // given (the customer, the car), is filled in as a satisfied customer's and confirmed.
+    void handOver(QWidget* list, const QStringList& shownInTheDialog) {
+        dialogs().expectModal(QStringLiteral("htjcf"), [&](QDialog& d) {
+            auto& h = static_cast<Thtjcf&>(d);
+            QStringList shown;
+            for (const QLineEdit* e : d.findChildren<QLineEdit*>())
+                shown << e->text().trimmed();
+            for (const QString& s : shownInTheDialog)
+                EXPECT_TRUE(shown.contains(s)) << qPrintable(shown.join(QLatin1Char(',')));
+            h.Edit6->setText(S("满意"));
+            dialogs().expectAnswer(S("提示"), S("确认对该车进行交车操作吗？"), true);
+            dialogs().expectInfo(S("所选车辆交车成功,相关的客户信息已经成功写入客户档案.      "));
+            h.sure_spbtnClick();
+        });
+        press(list, "交车");
+        EXPECT_EQ(dialogs().pending(), 0);
     }
 
     // 潜在客户管理 → 新建 → 来店客户: the editor filled as the operator does, the code lists chosen

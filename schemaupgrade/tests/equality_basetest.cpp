@@ -49,7 +49,7 @@ TEST_P(SchemaEqualityTest, AnUpgradedDatabaseEqualsANewOne) {
     for (const char* from : {"", "1.10.0820.01", "1.11.0106.01", "1.11.0214.01", "1.11.0823.01",
                              "1.12.0410.01", "1.12.0917.01", "1.13.0108.01", "1.13.0316.01", "1.13.0411.01",
                              "1.13.0620.01", "1.13.0904.01", "1.13.1120.01", "1.13.1223.01", "1.14.0809.01",
-                             "1.14.0810.01", "1.14.0811.01"}) {
+                             "1.14.0810.01", "1.14.0811.01", "1.14.0812.01"}) {
         SCOPED_TRACE(from);
         TestServer ts(GetParam());
         SchemaInstaller::installBase(ts.db(), QString::fromLatin1(from));

@@ -117,6 +117,31 @@ TEST_P(LaterSteps, AnUpgradedDatabaseKeepsTheLastEnabledAdministrator) {
     EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
 }
 
+// A database of the release before the catalogue of every checked right takes the entries it lacked
+// under their forms' entries (出库处理's 检索, 确认 and 交车 among them), and keeps those it had: a
+// demo's own entry of the contract list's 新建 and a report's entry under another code stay once.
+TEST_P(LaterSteps, TheCatalogueTakesTheEntriesOfEveryCheckedRightAndKeepsItsOwn) {
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0812.01"));
+    ts.exec(S("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B020102', '新建', null, '', '', "
+              "'B010602');"
+              "insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B0699', '违规举报', null, '1', "
+              "'WGJB', 'B0604')"));
+    const QString handover = S("select gndm || ':' || gnmc from xtgn_jxs where qxdm = 'B050203'");
+    EXPECT_EQ(ts.scalar(handover).toString(), QString());
+
+    ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0812.01")));
+    EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
+    EXPECT_EQ(ts.scalar(handover).toString(), S("B040203:交车"));
+    EXPECT_EQ(ts.rows(S("select gndm from xtgn_jxs where qxdm in ('B050201', 'B050202', 'B050203', 'B050101', "
+                        "'B010602', 'S0212') order by gndm")),
+              S("B020102,B040101,B040201,B040202,B040203,S0212"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from xtgn_jxs where gnpy = 'WGJB'")).toInt(), 1);
+    // The forms' entries stand under their branch: every entry's parent is in the catalogue.
+    EXPECT_EQ(ts.rows(S("select c.gndm from xtgn_jxs c where length(c.gndm) > 3 and not exists (select 1 from "
+                        "xtgn_jxs p where p.gndm = substr(c.gndm, 1, length(c.gndm) - 2)) order by 1")),
+              QString());
+}
+
 TARVIK_ON_EVERY_BACKEND(LaterSteps);
 
 } // namespace

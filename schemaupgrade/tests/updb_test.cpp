@@ -44,7 +44,7 @@ QVector<sc::Step> standInSteps() {
     s << sc::statements("1.11.0106.01", {logs("1.11.0106.01")});
     s << sc::statements("1.10.1015.01", {logs("1.10.1015.01")});
     s << sc::statements("1.11.0214.01", {logs("1.11.0214.01")});
-    s << sc::statements("1.14.0812.01", {logs("1.14.0812.01")});
+    s << sc::statements("1.14.0813.01", {logs("1.14.0813.01")});
     return s;
 }
 
@@ -90,9 +90,9 @@ class UpgradeTest : public ::testing::TestWithParam<TestBackend> {
 
 TEST(UpgradeVersions, TheListInItsOrder) {
     const QStringList& v = UpgradeVersions();
-    ASSERT_EQ(v.size(), 439);
+    ASSERT_EQ(v.size(), 440);
     EXPECT_EQ(v.first(), "1.08.1225.01");
-    EXPECT_EQ(v.last(), "1.14.0812.01");
+    EXPECT_EQ(v.last(), "1.14.0813.01");
     EXPECT_EQ(v.last(), QString::fromLatin1(sc::kCurrentVersion));
     EXPECT_EQ(v.indexOf("1.14.0106.01"), 200);
     int descending = 0;
@@ -111,6 +111,7 @@ TEST(UpgradeVersions, TheListInItsOrder) {
     EXPECT_TRUE(IsBatchStep("1.14.0810.01"));
     EXPECT_TRUE(IsBatchStep("1.14.0811.01"));
     EXPECT_TRUE(IsBatchStep("1.14.0812.01"));
+    EXPECT_TRUE(IsBatchStep("1.14.0813.01"));
     EXPECT_FALSE(IsBatchStep("1.08.1225.01"));
 }
 
@@ -136,19 +137,19 @@ TEST_P(UpgradeTest, RunsTheStepsAboveTheStoredVersionInListOrder) {
     } cases[] = {
         {"",
          {"1.08.1225.01", "1.09.0302.01", "1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01",
-          "1.14.0812.01"},
-         "1.14.0812.01"},
+          "1.14.0813.01"},
+         "1.14.0813.01"},
         // The step tested as 1.09.0302.01 records 1.09.0408.01, which then skips it.
         {"1.09.0408.01",
-         {"1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0812.01"},
-         "1.14.0812.01"},
+         {"1.10.0820.01", "1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0813.01"},
+         "1.14.0813.01"},
         // The one descending pair: 1.11.0106.01 runs before 1.10.1015.01.
-        {"1.10.0820.01", {"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0812.01"}, "1.14.0812.01"},
+        {"1.10.0820.01", {"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0813.01"}, "1.14.0813.01"},
         // A database that stopped after 1.11.0106.01 never runs 1.10.1015.01.
-        {"1.11.0106.01", {"1.11.0214.01", "1.14.0812.01"}, "1.14.0812.01"},
+        {"1.11.0106.01", {"1.11.0214.01", "1.14.0813.01"}, "1.14.0813.01"},
         // Equal to a list version: that step is done.
-        {"1.11.0214.01", {"1.14.0812.01"}, "1.14.0812.01"},
-        {"1.14.0812.01", {}, "1.14.0812.01"},
+        {"1.11.0214.01", {"1.14.0813.01"}, "1.14.0813.01"},
+        {"1.14.0813.01", {}, "1.14.0813.01"},
         {"1.15.0101.01", {}, "1.15.0101.01"},
     };
     for (const auto& c : cases) {
@@ -211,7 +212,7 @@ TEST_P(UpgradeTest, AFailingStepUndoesItselfAndStopsTheRest) {
     sc::ScopedSteps steps(standInSteps());
     upgrade(dbVersion());
     EXPECT_TRUE(UpgradeOk);
-    EXPECT_EQ(ran(), (QStringList{"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0812.01"}));
+    EXPECT_EQ(ran(), (QStringList{"1.11.0106.01", "1.10.1015.01", "1.11.0214.01", "1.14.0813.01"}));
 }
 
 // Batch steps: guarded pieces, an empty batch, the log lines of a failure.

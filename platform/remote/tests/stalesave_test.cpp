@@ -5,6 +5,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
+#include "testing/serverswitches.h"
 #include "testing/testparams.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ class StaleSave : public ::testing::TestWithParam<TestBackend> {
         ts.server().setLoginRequired(true);
         // Stale rows alone, on tables a save of any kind may write (the archive's change, a table
         // without a key), whatever the declarations of the function rights hold of them.
-        ts.server().setWriteRightsHeld(false);
+        ServerTestSwitches::holdWriteRights(ts.server(), false);
     }
     QString archive(const char* column) {
         return ts
