@@ -1275,6 +1275,9 @@ class PoolingMiddleTier {
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->setStandardOutputFile(QProcess::nullDevice());
+            // Ended with the benchmark when it ends out of order (started as root, it drops to the
+            // postgres user, which clears this: the destructor ends it then).
+            p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             p->start(program, {ini.fileName()});
             if (!p->waitForStarted()) return;
             processes_.push_back(std::move(p));
