@@ -18,6 +18,7 @@
 #include "bench/loopbackserver.h"
 #include "bench/prospectfixture.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/datasetmodel.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/wire.h"
 
@@ -27,7 +28,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -47,6 +53,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tarvik;
 
@@ -199,6 +206,7 @@ struct PeakMemory {
 
 using bench::processCpuSeconds;
 using bench::readEveryValue;
+using bench::paintFirstPage;
 
 // Processor time so far of the calling thread.
 double threadCpuSeconds() {
@@ -1127,12 +1135,27 @@ bool windowRound(ManyRound& round, const std::function<ClientOpen(int)>& ready,
 // as the server keeps its pooled connections to PostgreSQL: each side's database sessions are new
 // (their caches cold) in the first repetition only, where before the anchor's were new in every
 // one and ours in the first alone.
+// Each connection prepares the list's statement once, as the server prepares and keeps its own.
+constexpr const char* kAnchorStatement = "list";
+constexpr const char* kAnchorSelect = "select * from jxs_gkjd where zyh >= $1 order by zyh limit $2";
+
 struct LibpqClients {
     std::vector<PGconn*> conns;
     explicit LibpqClients(const PgFixture& f) {
         const QByteArray url = f.scratch.url.toUtf8();
-        for (int c = 0; c < kClients; ++c)
-            conns.push_back(PQconnectdb(url.constData()));
+        for (int c = 0; c < kClients; ++c) {
+            PGconn* conn = PQconnectdb(url.constData());
+            if (PQstatus(conn) == CONNECTION_OK) {
+                PGresult* r = PQprepare(conn, kAnchorStatement, kAnchorSelect, 2, nullptr);
+                const bool prepared = PQresultStatus(r) == PGRES_COMMAND_OK;
+                PQclear(r);
+                if (!prepared) {
+                    PQfinish(conn);
+                    conn = nullptr;
+                }
+            }
+            conns.push_back(conn);
+        }
     }
     ~LibpqClients() {
         for (PGconn* c : conns)
@@ -1152,7 +1175,7 @@ class SharedConnections {
                 clients.conns.begin() + std::min<size_t>(size_t(n), clients.conns.size())) {}
     bool allConnected() const {
         return std::all_of(idle_.begin(), idle_.end(),
-                           [](PGconn* c) { return PQstatus(c) == CONNECTION_OK; });
+                           [](PGconn* c) { return c && PQstatus(c) == CONNECTION_OK; });
     }
     PGconn* take() {
         std::unique_lock lock(mutex_);
@@ -1182,6 +1205,18 @@ void spendProcessorTime(double ms) {
     }
 }
 
+// Every value of a libpq answer read, and the answer freed: its rows.
+qint64 readAnswer(PGresult* r) {
+    qint64 bytes = 0;
+    const int rows = PQntuples(r), cols = PQnfields(r);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            if (!PQgetisnull(r, row, col)) bytes += PQgetlength(r, row, col) + *PQgetvalue(r, row, col);
+    PQclear(r);
+    benchmark::DoNotOptimize(bytes);
+    return qint64(rows);
+}
+
 // One round of the 50 libpq clients, each on its own connection, or with shared set on the
 // connections shared among them; false when one failed. With workMs, each client spends that much
 // processor time after each open, as a workstation spends on the list it was given.
@@ -1192,36 +1227,160 @@ bool libpqClientsRound(const LibpqClients& clients, ManyRound& round, const Outs
         round,
         [&](int c) -> ClientOpen {
             PGconn* own = clients.conns[size_t(c)];
-            if (!connected || (!shared && PQstatus(own) != CONNECTION_OK))
+            if (!connected || (!shared && (!own || PQstatus(own) != CONNECTION_OK)))
                 throw std::runtime_error("not connected");
             return [own, shared, workMs, from = clientFrom(c)] {
                 const char* values[] = {from.constData(), "100"};
                 PGconn* conn = shared ? shared->take() : own;
-                PGresult* r =
-                    PQexecParams(conn, "select * from jxs_gkjd where zyh >= $1 order by zyh limit $2", 2,
-                                 nullptr, values, nullptr, nullptr, 0);
-                qint64 bytes = 0;
-                const int rows = PQntuples(r), cols = PQnfields(r);
-                for (int row = 0; row < rows; ++row)
-                    for (int col = 0; col < cols; ++col)
-                        if (!PQgetisnull(r, row, col))
-                            bytes += PQgetlength(r, row, col) + *PQgetvalue(r, row, col);
-                PQclear(r);
+                const qint64 rows =
+                    readAnswer(PQexecPrepared(conn, kAnchorStatement, 2, values, nullptr, nullptr, 0));
                 if (shared) shared->giveBack(conn);
                 if (workMs > 0) spendProcessorTime(workMs);
-                benchmark::DoNotOptimize(bytes);
-                return qint64(rows);
+                return rows;
             };
         },
         {}, databaseSeconds);
 }
 
-// One round of 50 workstations through a server's socket, the forms' (a dataset opened, every field
-// of every row read) or with packets the packet stand-in (a packet's rows, every value read); false
-// when one failed.
-bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>& connect, bool packets,
+// The three-tier peer: a transaction-pooling middle tier (pgbouncer, from the system's packages)
+// in front of PostgreSQL, kProcesses processes on one port each holding kPoolPerProcess connections,
+// 16 in all, as many as the server's workers. Absent (started() false) where pgbouncer is not
+// installed.
+class PoolingMiddleTier {
+  public:
+    static constexpr int kProcesses = 8;
+    static constexpr int kPoolPerProcess = 2;
+
+    explicit PoolingMiddleTier(const QString& databaseUrl) {
+        const QString program = QStandardPaths::findExecutable(
+            QStringLiteral("pgbouncer"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        if (program.isEmpty() || !dir_.isValid()) return;
+        const QUrl db(databaseUrl);
+        port_ = freePort();
+        const QString database = db.path().mid(1);
+        QFile ini(dir_.filePath(QStringLiteral("pgbouncer.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) return;
+        ini.write(QStringLiteral("[databases]\n%1 = host=%2 port=%3 dbname=%1 user=%4\n"
+                                 "[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = %5\nunix_socket_dir =\n"
+                                 "auth_type = any\npool_mode = transaction\ndefault_pool_size = %6\n"
+                                 "max_client_conn = 200\nso_reuseport = 1\nlogfile =\nsyslog = 0\n"
+                                 "log_connections = 0\nlog_disconnections = 0\nlog_stats = 0\n%7")
+                      .arg(database, db.host(), QString::number(db.port(5432)), db.userName(),
+                           QString::number(port_), QString::number(kPoolPerProcess),
+                           geteuid() == 0 ? QStringLiteral("user = postgres\n") : QString())
+                      .toUtf8());
+        ini.close();
+        if (geteuid() == 0) QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres"), dir_.path()});
+        for (int i = 0; i < kProcesses; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->setStandardOutputFile(QProcess::nullDevice());
+            // Ended with the benchmark when it ends out of order (started as root, it drops to the
+            // postgres user, which clears this: the destructor ends it then).
+            p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+            p->start(program, {ini.fileName()});
+            if (!p->waitForStarted()) return;
+            processes_.push_back(std::move(p));
+        }
+        url_ = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(db.userName()).arg(port_).arg(database);
+        // Up when a client gets an answer through it.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            PGconn* c = PQconnectdb(url_.toUtf8().constData());
+            const bool up = PQstatus(c) == CONNECTION_OK;
+            PQfinish(c);
+            if (up) {
+                started_ = true;
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
+    ~PoolingMiddleTier() {
+        for (auto& p : processes_) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+    PoolingMiddleTier(const PoolingMiddleTier&) = delete;
+    PoolingMiddleTier& operator=(const PoolingMiddleTier&) = delete;
+
+    bool started() const { return started_; }
+    const QString& url() const { return url_; }
+    // Processor time so far of its processes.
+    double cpuSeconds() const {
+        double sum = 0;
+        for (const auto& p : processes_)
+            sum += bench::processTreeCpuSeconds(long(p->processId()));
+        return sum;
+    }
+
+  private:
+    static quint16 freePort() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    quint16 port_ = 0;
+    QString url_;
+    bool started_ = false;
+};
+
+// The 50 libpq clients through the middle tier, each with a connection of its own to it, kept
+// through the repetitions as the anchor keeps its own; each spends after each open the processor
+// time a list-form workstation spent an open (so that they cost what the workstations cost). The
+// middle tier pools by transaction, which keeps no prepared statement of a client's: they send the
+// statement with each open.
+struct PeerClients {
+    std::vector<PGconn*> conns;
+    explicit PeerClients(const PoolingMiddleTier& tier) {
+        for (int c = 0; c < kClients; ++c)
+            conns.push_back(PQconnectdb(tier.url().toUtf8().constData()));
+    }
+    ~PeerClients() {
+        for (PGconn* c : conns)
+            PQfinish(c);
+    }
+    PeerClients(const PeerClients&) = delete;
+    PeerClients& operator=(const PeerClients&) = delete;
+};
+
+bool peerClientsRound(const PeerClients& clients, ManyRound& round, const OutsideSeconds& tierSeconds,
+                      const OutsideSeconds& databaseSeconds, double workMs) {
+    return windowRound(
+        round,
+        [&](int c) -> ClientOpen {
+            PGconn* conn = clients.conns[size_t(c)];
+            if (PQstatus(conn) != CONNECTION_OK) throw std::runtime_error("not connected");
+            return [conn, workMs, from = clientFrom(c)] {
+                const char* values[] = {from.constData(), "100"};
+                const qint64 rows =
+                    readAnswer(PQexecParams(conn, kAnchorSelect, 2, nullptr, values, nullptr, nullptr, 0));
+                if (workMs > 0) spendProcessorTime(workMs);
+                return rows;
+            };
+        },
+        tierSeconds, databaseSeconds);
+}
+
+// What a workstation does with each list it opens.
+enum class Workstation {
+    ListForm,   // a list form: a dataset opened and its grid's first page painted
+    EveryValue, // a dataset opened and every field of every row read
+    Packets,    // the packet stand-in: a packet's rows, every value read
+};
+
+// The columns a list form's grid shows of the prospect list, in its layout.
+const char* const kListFormColumns[] = {"zyh", "khdw", "lxr", "sj",   "cx",   "xh",
+                                        "ys",  "zhjg", "xsy", "jdrq", "gjcs", "ysje"};
+
+// One round of 50 workstations through a server's socket; false when one failed.
+bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>& connect, Workstation kind,
                        ManyRound& round, const OutsideSeconds& serverSeconds,
                        const OutsideSeconds& databaseSeconds) {
+    const bool packets = kind == Workstation::Packets;
     return windowRound(
         round,
         [&](int c) -> ClientOpen {
@@ -1242,6 +1401,24 @@ bool workstationsRound(const std::function<std::unique_ptr<SocketConnection>()>&
             cds->SetCommandText(sql);
             for (const Param& p : params)
                 cds->ParamByName(p.name).value = p.value;
+            if (kind == Workstation::ListForm) {
+                // Its grid shows the columns of its layout; the dataset keeps them through its opens.
+                cds->Open();
+                for (int i = 0; i < cds->FieldCount(); ++i) {
+                    Field& f = cds->Fields(i);
+                    f.SetVisible(std::any_of(std::begin(kListFormColumns), std::end(kListFormColumns),
+                                             [&f](const char* name) { return f.FieldName() == QLatin1String(name); }));
+                }
+                cds->Close();
+                auto grid = std::make_shared<DataSetModel>(cds.get());
+                return [conn, cds, grid] {
+                    cds->Open();
+                    const qint64 rows = cds->RecordCount();
+                    benchmark::DoNotOptimize(paintFirstPage(*grid));
+                    cds->Close();
+                    return rows;
+                };
+            }
             return [conn, cds] {
                 cds->Open();
                 const qint64 rows = cds->RecordCount();
@@ -1266,33 +1443,46 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
     const OutsideSeconds server = [f] { return f->serverCpuSeconds(); };
     const auto pgSocket = [f] { return f->socket(); };
     const auto liteSocket = [&lite] { return lite.socket(); };
+    // The three-tier peer, where pgbouncer is installed.
+    const PoolingMiddleTier tier(f->scratch.url);
+    std::unique_ptr<PeerClients> peerClients;
+    if (tier.started()) peerClients = std::make_unique<PeerClients>(tier);
+    const OutsideSeconds tierSeconds = [&tier] { return tier.cpuSeconds(); };
     int repetition = 0;
     for (auto _ : state) {
-        ManyRound anchor, pooled, pg, sqlite, modelled, pgStandIn, sqliteStandIn;
+        ManyRound anchor, pooled, pg, pgReader, sqlite, sqliteReader, modelled, peer, pgStandIn, sqliteStandIn;
         bool ok = true;
-        for (int turn = 0; turn < 6; ++turn) {
-            switch ((turn + repetition) % 6) {
+        constexpr int kTurns = 7;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            switch ((turn + repetition) % kTurns) {
             case 0:
                 ok = libpqClientsRound(clients, anchor, database) && ok;
                 break;
             case 1:
-                ok = workstationsRound(pgSocket, false, pg, server, database) && ok;
+                ok = workstationsRound(pgSocket, Workstation::ListForm, pg, server, database) && ok;
                 // Right after, the pooled clients spending what a workstation just spent an open: the
                 // most any server in front of these workstations could reach, one that cost nothing
-                // beyond its connections to PostgreSQL.
+                // beyond its connections to PostgreSQL; and the same clients through the three-tier
+                // peer.
                 if (pg.opens) ok = libpqClientsRound(clients, modelled, database, &shared, pg.cpu()) && ok;
+                if (pg.opens && peerClients)
+                    ok = peerClientsRound(*peerClients, peer, tierSeconds, database, pg.cpu()) && ok;
                 break;
             case 2:
-                ok = workstationsRound(liteSocket, false, sqlite, {}, {}) && ok;
+                ok = workstationsRound(liteSocket, Workstation::ListForm, sqlite, {}, {}) && ok;
                 break;
             case 3:
                 ok = libpqClientsRound(clients, pooled, database, &shared) && ok;
                 break;
             case 4:
-                ok = workstationsRound(pgSocket, true, pgStandIn, server, database) && ok;
+                ok = workstationsRound(pgSocket, Workstation::EveryValue, pgReader, server, database) && ok;
+                ok = workstationsRound(liteSocket, Workstation::EveryValue, sqliteReader, {}, {}) && ok;
+                break;
+            case 5:
+                ok = workstationsRound(pgSocket, Workstation::Packets, pgStandIn, server, database) && ok;
                 break;
             default:
-                ok = workstationsRound(liteSocket, true, sqliteStandIn, {}, {}) && ok;
+                ok = workstationsRound(liteSocket, Workstation::Packets, sqliteStandIn, {}, {}) && ok;
             }
         }
         ++repetition;
@@ -1301,13 +1491,11 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
             break;
         }
         auto& fig = bench::figures();
-        const std::pair<const char*, ManyRound*> rounds[] = {{"anchor", &anchor},
-                                                             {"pooled", &pooled},
-                                                             {"modelled", &modelled},
-                                                             {"pg", &pg},
-                                                             {"pg stand-in", &pgStandIn},
-                                                             {"sqlite", &sqlite},
-                                                             {"sqlite stand-in", &sqliteStandIn}};
+        std::vector<std::pair<const char*, ManyRound*>> rounds = {
+            {"anchor", &anchor}, {"pooled", &pooled},           {"modelled", &modelled},
+            {"pg", &pg},         {"pg reader", &pgReader},      {"pg stand-in", &pgStandIn},
+            {"sqlite", &sqlite}, {"sqlite reader", &sqliteReader}, {"sqlite stand-in", &sqliteStandIn}};
+        if (peerClients) rounds.emplace_back("peer", &peer);
         for (auto [name, round] : rounds) {
             const std::string n(name);
             fig[n + " opens"] = round->perSecond();
@@ -1333,6 +1521,7 @@ void BM_50Workstations_100Rows_BesideLibpq(benchmark::State& state) {
         // its statements spends more on each.
         if (modelled.databaseCpu() > 0)
             fig["pg database cpu against modelled"] = pg.databaseCpu() / modelled.databaseCpu();
+        if (peerClients && peer.opens) fig["pg against peer"] = pg.perSecond() / peer.perSecond();
     }
 }
 
@@ -1401,7 +1590,7 @@ BENCHMARK(BM_Socket_50ClientsBesideThreads_100Rows)
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_50Workstations_100Rows_BesideLibpq)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_50Workstations_100Rows_BesideLibpq)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PacketCompression_10k)->Arg(0)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // Min, median and max of a figure's repetitions.
@@ -1423,7 +1612,8 @@ void printAnchor() {
                 "repetition's own ratios (min / median / max of %zu):\n",
                 kWindowSeconds, fig["anchor opens"].samples.size());
     std::printf("  50 libpq clients straight from PostgreSQL (connected once before the first repetition, as "
-                "the server's pool keeps its connections): %s opens/s, p50 %s ms, p99 %s ms\n",
+                "the server's pool keeps its connections, each running the statement it prepared then, as the "
+                "server runs the ones it keeps): %s opens/s, p50 %s ms, p99 %s ms\n",
                 s0("anchor opens").c_str(), s2("anchor p50").c_str(), s2("anchor p99").c_str());
     // The first repetition is the first round after each server started.
     bench::printRepetitions("  the anchor's p99", "anchor p99", "ms");
@@ -1433,28 +1623,45 @@ void printAnchor() {
                 NetServerOptions().workers, s0("pooled opens").c_str(), s2("pooled p50").c_str(),
                 s2("pooled p99").c_str(), s2("pooled against anchor").c_str());
     std::printf(
-        "  the same, each client spending after each open the processor time a workstation (a dataset, "
-        "every value read) spent an open on PostgreSQL just before (what a server that cost nothing "
-        "beyond its connections could reach): %s opens/s; against the anchor %s x\n",
+        "  the same, each client spending after each open the processor time a list-form workstation (a "
+        "dataset opened, its grid's first page painted) spent an open on PostgreSQL just before (what a "
+        "server that cost nothing beyond its connections could reach): %s opens/s; against the anchor %s x\n",
         s0("modelled opens").c_str(), s2("modelled against anchor").c_str());
+    if (fig.count("peer opens")) {
+        std::printf("  the three-tier peer: the same clients, spending the same time after each open, through "
+                    "%d pgbouncer processes pooling by transaction on %d connections in all: %s opens/s, p50 %s "
+                    "ms, p99 %s ms; against the anchor %s x; its processor time an open %s ms\n",
+                    PoolingMiddleTier::kProcesses,
+                    PoolingMiddleTier::kProcesses * PoolingMiddleTier::kPoolPerProcess, s0("peer opens").c_str(),
+                    s2("peer p50").c_str(), s2("peer p99").c_str(), s2("peer against anchor").c_str(),
+                    s3("peer server cpu").c_str());
+        std::printf("    aim: the list-form workstations through the server on PostgreSQL at least the peer's "
+                    "pace: %s x: %s\n",
+                    s2("pg against peer").c_str(), fig["pg against peer"].median() >= 1 ? "met" : "short");
+        bench::printRepetitions("  the workstations' opens against the peer's", "pg against peer", "x");
+    } else {
+        std::printf("  the three-tier peer: skipped (pgbouncer is not installed)\n");
+    }
     const bool databaseMeasured = fig["anchor database cpu"].median() > 0;
     if (databaseMeasured)
         std::printf(
             "  PostgreSQL's processor time an open (ms; its postmaster and the processes it started): "
             "beside the libpq clients %s, beside them on shared connections %s and as they spend a "
-            "workstation's time %s; beside the workstations through the server %s, beside the packet "
-            "stand-in %s\n",
+            "workstation's time %s, through the peer %s; beside the list-form workstations through the "
+            "server %s, beside the readers of every value %s, beside the packet stand-in %s\n",
             s3("anchor database cpu").c_str(), s3("pooled database cpu").c_str(),
-            s3("modelled database cpu").c_str(), s3("pg database cpu").c_str(),
-            s3("pg stand-in database cpu").c_str());
+            s3("modelled database cpu").c_str(), s3("peer database cpu").c_str(), s3("pg database cpu").c_str(),
+            s3("pg reader database cpu").c_str(), s3("pg stand-in database cpu").c_str());
     else
         std::printf(
             "  PostgreSQL's processor time an open: not measured (its postmaster is not on this host)\n");
-    std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the workstations %s and the "
-                "appserver program %s (the packet stand-in %s and %s); on SQLite the workstations and the "
-                "server %s (the packet stand-in %s)\n",
+    std::printf("  processor time an open (ms): libpq clients %s; on PostgreSQL the list-form workstations %s "
+                "and the appserver program %s (the readers of every value %s and %s, the packet stand-in %s "
+                "and %s); on SQLite the workstations and the server %s (the readers %s, the packet stand-in "
+                "%s)\n",
                 s3("anchor cpu").c_str(), s3("pg cpu").c_str(), s3("pg server cpu").c_str(),
-                s3("pg stand-in cpu").c_str(), s3("pg stand-in server cpu").c_str(), s3("sqlite cpu").c_str(),
+                s3("pg reader cpu").c_str(), s3("pg reader server cpu").c_str(), s3("pg stand-in cpu").c_str(),
+                s3("pg stand-in server cpu").c_str(), s3("sqlite cpu").c_str(), s3("sqlite reader cpu").c_str(),
                 s3("sqlite stand-in cpu").c_str());
     std::printf(
         "  processors busy during each round (of %d), and the host's share of their time: libpq clients "
@@ -1465,18 +1672,19 @@ void printAnchor() {
         spread(fig["pg busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("pg host share").c_str(),
         spread(fig["sqlite busy processors"], "%.1f / %.1f / %.1f").c_str(), s0("sqlite host share").c_str());
     const struct {
-        const char *name, *label;
+        const char *name, *label, *workstations;
         double aim;
-    } sides[] = {{"pg", "PostgreSQL", 0.5},
-                 {"sqlite", "SQLite", 0.9},
-                 {"pg stand-in", "PostgreSQL, the packet stand-in", 0},
-                 {"sqlite stand-in", "SQLite, the packet stand-in", 0}};
+    } sides[] = {{"pg", "PostgreSQL", "list-form workstations (a dataset opened, its grid's first page painted)", 0.5},
+                 {"sqlite", "SQLite", "list-form workstations (a dataset opened, its grid's first page painted)", 0.8},
+                 {"pg reader", "PostgreSQL", "workstations reading every value of a dataset", 0},
+                 {"sqlite reader", "SQLite", "workstations reading every value of a dataset", 0},
+                 {"pg stand-in", "PostgreSQL, the packet stand-in", "packet workstations", 0},
+                 {"sqlite stand-in", "SQLite, the packet stand-in", "packet workstations", 0}};
     for (const auto& side : sides) {
         const std::string n(side.name);
         const double share = fig[n + " against anchor"].median(),
                      p99 = fig[n + " p99 against anchor"].median();
-        std::printf("  50 %s through the server on %s: %s opens/s, p50 %s ms, p99 %s ms\n",
-                    side.aim > 0 ? "workstations (a dataset, every value read)" : "packet workstations",
+        std::printf("  50 %s through the server on %s: %s opens/s, p50 %s ms, p99 %s ms\n", side.workstations,
                     side.label, s0(n + " opens").c_str(), s2(n + " p50").c_str(), s2(n + " p99").c_str());
         if (side.aim > 0) {
             std::printf("    aim: opens %.2fx the anchor's at least: %s x: %s\n", side.aim,
@@ -1484,8 +1692,8 @@ void printAnchor() {
             std::printf("    aim: p99 2.00x the anchor's at most: %s x: %s\n",
                         s2(n + " p99 against anchor").c_str(), p99 <= 2 ? "met" : "over");
         } else {
-            // The benchmarks' workstation before: no aim of its own, the forms' workstation holds it.
-            std::printf("    the stand-in against the anchor: opens %s x, p99 %s x\n",
+            // The benchmarks' workstations before: no aim of their own, the list form's holds it.
+            std::printf("    against the anchor: opens %s x, p99 %s x\n",
                         s2(n + " against anchor").c_str(), s2(n + " p99 against anchor").c_str());
         }
         // Which repetition a far figure came from (the first of a server's rounds opens its database

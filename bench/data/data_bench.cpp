@@ -1,7 +1,10 @@
 // The dataset alone, without a server: loading a packet of prospect-like rows, sorting by a number and
-// by a text column (as a grid title click does), filtering, and the packet's wire form (the socket
-// connection encodes and decodes every packet it carries).
+// by a text column (as a grid title click does), filtering, the packet's wire form (the socket
+// connection encodes and decodes every packet it carries), and a list received in parts read by a
+// reader and painted by a list form's grid.
+#include "bench/benchfigures.h"
 #include "bench/everyvalue.h"
+#include "platform/data/connection.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/rowcells.h"
 #include "platform/data/rowstream.h"
@@ -13,6 +16,7 @@
 #include <malloc.h>
 
 using namespace tarvik;
+using tarvik::bench::paintFirstPage;
 using tarvik::bench::readEveryValue;
 
 namespace {
@@ -256,8 +260,94 @@ void BM_PartsIntoCellsDecoded(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A connection that answers a list's parts received before, as the socket connection hands a
+// dataset the parts it reads, so that a dataset opened over it keeps the list as cells.
+class PartsConnection : public AppServerConnection {
+  public:
+    explicit PartsConnection(const DataPacket& p) { streamPacket(p, parts_); }
+    void open() override {}
+    void close() override {}
+    bool connected() const override { return true; }
+    DataPacket getRecords(const QString&, const QString&, const Params&) override { return DataPacket(); }
+    void getRecordsInto(const QString&, const QString&, const Params&, RowSink& sink) override {
+        RecordPartReader reader(sink);
+        for (const RecordPart& part : parts_.parts)
+            reader.take(part);
+        if (reader.sinkFailure()) std::rethrow_exception(reader.sinkFailure());
+    }
+    qint64 execute(const QString&, const QString&, const Params&) override { return 0; }
+    ApplyResult applyUpdates(const QString&, const QString&, const DeltaPacket&, int) override { return {}; }
+    QVariant call(const QString&, QVariantList&) override { return QVariant(); }
+
+  private:
+    Parts parts_;
+};
+
+// A list of 100 rows of 30 columns opened into a dataset from its parts, as a list form opens it,
+// then its first page of 25 rows painted through the grid's model (each cell's display text and
+// alignment), and beside it the same 750 cells read as a form reads them (Field::Value, row by
+// row), and every value of the list read so: the processor time of each an open, and of a painted
+// cell against a value read. Each open is a new dataset's, so that what reading a cell the first
+// time costs (its part decoded, its text made) counts where it falls.
+void BM_ListPaintedBesideRead(benchmark::State& state) {
+    PartsConnection conn(packet(int(state.range(0))));
+    double open = 0, painted = 0, readPage = 0, readAll = 0;
+    const auto openList = [&conn](ClientDataSet& ds) {
+        ds.SetRemoteServer(&conn);
+        ds.SetProviderName(QStringLiteral("dsp_gkjd"));
+        ds.SetCommandText(QStringLiteral("select * from bench_gkjd"));
+        ds.Open();
+    };
+    for (auto _ : state) {
+        {
+            ClientDataSet ds;
+            DataSetModel model(&ds);
+            const double start = threadCpuSeconds();
+            openList(ds);
+            const double opened = threadCpuSeconds();
+            benchmark::DoNotOptimize(paintFirstPage(model));
+            painted += threadCpuSeconds() - opened;
+            open += opened - start;
+        }
+        {
+            ClientDataSet ds;
+            openList(ds);
+            const double start = threadCpuSeconds();
+            qint64 sum = 0;
+            const int fields = ds.FieldCount();
+            int row = 0;
+            for (ds.First(); !ds.Eof() && row < bench::kPaintedRows; ds.Next(), ++row)
+                for (int f = 0; f < fields; ++f)
+                    sum += bench::valueSum(ds.Fields(f).Value());
+            benchmark::DoNotOptimize(sum);
+            readPage += threadCpuSeconds() - start;
+        }
+        {
+            ClientDataSet ds;
+            openList(ds);
+            const double start = threadCpuSeconds();
+            benchmark::DoNotOptimize(readEveryValue(ds));
+            readAll += threadCpuSeconds() - start;
+        }
+    }
+    const double n = double(state.iterations()) / 1e3;
+    const double cells = double(bench::kPaintedRows) * 30;
+    state.counters["open_ms"] = open / n;
+    state.counters["paint_page_ms"] = painted / n;
+    state.counters["read_page_ms"] = readPage / n;
+    state.counters["read_all_ms"] = readAll / n;
+    state.counters["painted_cell_us"] = painted / n * 1e3 / cells;
+    state.counters["read_value_us"] = readPage / n * 1e3 / cells;
+    state.counters["painted_vs_read"] = readPage > 0 ? painted / readPage : 0;
+    auto& fig = bench::figures();
+    fig["paint page ms"] = painted / n;
+    fig["read page ms"] = readPage / n;
+    fig["painted against read"] = readPage > 0 ? painted / readPage : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_ListPaintedBesideRead)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartsIntoCellsDecoded)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartsIntoPacketRead)->Arg(100)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFromPacket)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -274,6 +364,14 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    if (auto& fig = bench::figures(); fig.count("paint page ms")) {
+        const double page = fig["paint page ms"].median();
+        std::printf("the first page (25 rows x 30 columns) of a 100-row list painted through the grid's model: "
+                    "%.3f ms of processor time an open%s, %.2fx the same cells read by Field::Value() (%.3f ms); "
+                    "aim 0.150 ms: %s\n",
+                    page, bench::roundNote(fig["paint page ms"]).c_str(), fig["painted against read"].median(),
+                    fig["read page ms"].median(), page <= 0.15 ? "met" : "over");
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -87,6 +87,7 @@ class CborReader {
         return s;
     }
     void setLenientText(bool on) { lenient_ = on; }
+    bool lenientText() const { return lenient_; }
     bool atEnd() const { return p_ == end_; }
 
     // Skips one item (nesting at most kMaxNesting deep).

@@ -2,6 +2,7 @@
 
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset_impl.h"
+#include "platform/data/valuetext.h"
 
 namespace tarvik {
 
@@ -38,17 +39,17 @@ QString Field::valueToString(const QVariant& v, FieldType t) {
     switch (t) {
     case FieldType::Float:
     case FieldType::Bcd:
-        return QString::number(v.toDouble(), 'g', 15);
+        return significantDigitsText(v.toDouble());
     case FieldType::Boolean:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::DateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dateTimeText(v.toDateTime());
     case FieldType::Blob:
         return QString::fromUtf8(v.toByteArray());
     case FieldType::DataSet:
         return QStringLiteral("(DATASET)");
     default:
-        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+        if (v.typeId() == QMetaType::Double) return significantDigitsText(v.toDouble());
         if (v.typeId() == QMetaType::Bool)
             return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         return v.toString();

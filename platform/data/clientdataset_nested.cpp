@@ -1,6 +1,7 @@
 // Nested detail datasets and the rows as a grid reads them.
 
 #include "platform/data/clientdataset_impl.h"
+#include "platform/data/valuetext.h"
 
 namespace tarvik {
 
@@ -47,9 +48,64 @@ QVariant ClientDataSet::valueAt(int row, const Field& field) const {
     return d->read(field, d->refAt(row));
 }
 
+namespace {
+
+// Integers below this in size are written by 'g' with 15 digits as they are written as integers.
+constexpr qint64 kIntegersWrittenWhole = 1000000000000000LL;
+
+// The display text of a field without a decoder for one stored cell of a list, as
+// Field::valueToString writes the cell's value, made straight from the cell; false for a cell that
+// takes the general way (a boolean, a date-time, bytes, a nested list, or a kind the field's type
+// converts).
+bool storedCellText(const RowCells& cells, RowCells::StoredCell c, FieldType type, QString* out) {
+    const bool writtenAsIs = isTextType(type) || type == FieldType::Integer || type == FieldType::LargeInt;
+    switch (c.kind) {
+    case RowCells::Null:
+        *out = QString();
+        return true;
+    case RowCells::Text:
+    case RowCells::Utf8:
+        if (!writtenAsIs) return false;
+        *out = cells.storedText(c);
+        return true;
+    case RowCells::Int: {
+        qint64 v;
+        std::memcpy(&v, &c.bits, sizeof v);
+        const bool number = (type == FieldType::Float || type == FieldType::Bcd) && v > -kIntegersWrittenWhole &&
+                            v < kIntegersWrittenWhole;
+        if (!writtenAsIs && !number) return false;
+        *out = QString::number(v);
+        return true;
+    }
+    case RowCells::Double: {
+        if (!writtenAsIs && type != FieldType::Float && type != FieldType::Bcd) return false;
+        double v;
+        std::memcpy(&v, &c.bits, sizeof v);
+        *out = significantDigitsText(v);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString ClientDataSet::displayTextAt(int row, const Field& field) const {
     if (!d->active || row < 0 || row >= d->order.size() || field.index_ < 0)
         return field.DisplayTextOf(QVariant());
+    // A grid paints most cells so: a data field without a decoder, of a row as read from a list and
+    // not being edited, written straight from its stored cell.
+    if (field.kind_ == FieldKind::Data && field.dataIndex_ >= 0 && !field.HasDisplayDecoder() && d->store) {
+        const int id = d->order[row];
+        const Record& rec = d->store->recs[size_t(id)];
+        if (rec.cell != kNoCell && !(d->editing() && id == d->editRec)) {
+            const RowCells& cells = *d->store->cells;
+            QString text;
+            if (storedCellText(cells, cells.storedCell(rec.cell, field.dataIndex_), field.type_, &text))
+                return text;
+        }
+    }
     const Impl::Ref r = d->refAt(row);
     const QVariant v = d->read(field, r);
     if (!field.HasDisplayDecoder()) return field.DisplayTextOf(v);

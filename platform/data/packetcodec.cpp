@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFloat16>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -175,6 +176,40 @@ QVector<FieldDef> readFields(CborReader& r) {
     return out;
 }
 
+// A field list as readFields reads it, the last one read on this thread kept by its bytes: a
+// workstation opens the same lists again and again (a form's list, a grid refreshed), is sent the
+// same fields each time, and reading them made every name and label again. Lists with nested
+// fields are read afresh each time (their nested lists are shared by pointer).
+static QVector<FieldDef> readFieldsAgain(CborReader& r) {
+    constexpr qsizetype kMostKeptBytes = 64 * 1024;
+    const uchar* const start = r.pos();
+    try {
+        r.skip();
+    } catch (...) {
+        // Malformed: readFields names the fault.
+        r.moveTo(start);
+        return readFields(r);
+    }
+    const QByteArrayView bytes(start, r.pos() - start);
+    struct LastRead {
+        QByteArray bytes;
+        bool lenient = false; // texts read as the reader reads them (see CborReader::setLenientText)
+        QVector<FieldDef> fields;
+    };
+    thread_local LastRead last;
+    if (!last.bytes.isEmpty() && last.lenient == r.lenientText() && QByteArrayView(last.bytes) == bytes)
+        return last.fields;
+    r.moveTo(start);
+    QVector<FieldDef> fields = readFields(r);
+    const bool nested = std::any_of(fields.cbegin(), fields.cend(), [](const FieldDef& f) { return bool(f.nestedFields); });
+    if (!nested && bytes.size() <= kMostKeptBytes) {
+        last.bytes = bytes.toByteArray();
+        last.lenient = r.lenientText();
+        last.fields = fields;
+    }
+    return fields;
+}
+
 // The entries packets and deltas share, each at most once: "fields" and "table". False for any
 // other key (left unread).
 bool readFieldsOrTable(CborReader& r, QByteArrayView key, QVector<FieldDef>& fields, QString& table,
@@ -182,7 +217,7 @@ bool readFieldsOrTable(CborReader& r, QByteArrayView key, QVector<FieldDef>& fie
     if (key == "fields") {
         if (haveFields) throw CborReader::Unhandled();
         haveFields = true;
-        fields = readFields(r);
+        fields = readFieldsAgain(r);
         return true;
     }
     if (key == "table") {

@@ -250,6 +250,31 @@ class RowCells {
         return storedValue(row, col);
     }
 
+    // One cell as stored: its kind, and its number, text or value by that kind (see storedRow); its
+    // part decoded first when it was kept undecoded. For a reader that turns a cell into what it
+    // shows without a value around it.
+    struct StoredCell {
+        quint8 kind;
+        quint64 bits;
+    };
+    StoredCell storedCell(quint32 row, int col) const {
+        if (row >= rows_ || col < 0 || col >= width_) return {Null, 0};
+        if (undecoded_.load(std::memory_order_acquire)) {
+            std::lock_guard lock(keptMutex_);
+            decodeRowLocked(row);
+        }
+        const size_t at = size_t(row & mask()) * size_t(width_) + size_t(col);
+        const Slab& s = slabs_[row >> shift_];
+        return {s.kinds[at], s.bits[at]};
+    }
+    // The string of a cell of kind Text or Utf8 (for Utf8 as value() hands it out: the one this
+    // thread made lately when it is short).
+    QString storedText(const StoredCell& c) const {
+        if (c.kind == Text) return texts_[qsizetype(c.bits)];
+        if (const QString* made = madeUtf8Text(c.bits)) return *made;
+        return QString::fromUtf8(utf8Bytes(c.bits));
+    }
+
     // Replaces one stored value (a column whose type the whole list settled).
     void replace(quint32 row, int col, const QVariant& v) {
         if (row >= rows_ || col < 0 || col >= width_) return;

@@ -327,3 +327,41 @@ TEST(PacketCodec, DeltasReadTheSameWhateverTheirEncoding) {
         EXPECT_THROW(DeltaPacket::fromCbor(bad), DataSetError);
     }
 }
+
+// A workstation decodes the same list's fields again and again: each packet decoded in turn reads
+// as its own fields, whatever was decoded before it, and a field list that is not valid is refused
+// every time.
+TEST(PacketCodec, FieldsDecodedAgainReadAsTheirOwn) {
+    const auto packetOf = [](QVector<FieldDef> fields) {
+        DataPacket p;
+        p.fields = std::move(fields);
+        p.tableName = QStringLiteral("gkjd");
+        Row r;
+        for (const FieldDef& f : p.fields)
+            r << (isTextType(f.type) ? QVariant(QStringLiteral("值")) : QVariant(qint64(7)));
+        p.rows = {r};
+        return p;
+    };
+    const DataPacket plain = packetOf({fd("zyh", FieldType::String, 10, QStringLiteral("自编号"), true),
+                                       fd("gjcs", FieldType::Integer)});
+    const DataPacket relabelled = packetOf({fd("zyh", FieldType::String, 10, QStringLiteral("客户编号"), true),
+                                            fd("gjcs", FieldType::Integer)});
+    const DataPacket resized = packetOf({fd("zyh", FieldType::String, 12, QStringLiteral("自编号"), true),
+                                         fd("gjcs", FieldType::Integer)});
+    const DataPacket orders = Orders().expected();
+    const struct {
+        const char* name;
+        const DataPacket& packet;
+    } turns[] = {{"plain", plain},   {"plain again", plain},         {"relabelled", relabelled},
+                 {"plain", plain},   {"resized", resized},           {"nested", orders},
+                 {"nested again", orders}, {"plain after nested", plain}};
+    for (const auto& t : turns) {
+        SCOPED_TRACE(t.name);
+        const DataPacket decoded = DataPacket::fromCbor(t.packet.toCbor());
+        EXPECT_EQ(decoded, t.packet);
+        EXPECT_EQ(decoded.fields, t.packet.fields);
+    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(DataPacket::fromCbor(invalidUtf8()), DataSetError) << i;
+    EXPECT_EQ(DataPacket::fromCbor(plain.toCbor()), plain);
+}

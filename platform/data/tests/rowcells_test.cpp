@@ -616,20 +616,7 @@ TEST(RowCells, KeptPartsReadFromManyThreadsAtOnce) {
 
 namespace {
 
-// Answers its packet in parts of a few rows, as the socket does, so that a dataset fills its cells.
-class StreamingConnection : public test::FakeConnection {
-  public:
-    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
-                        RowSink& sink) override {
-        struct Parts : RecordStream {
-            RecordPartReader reader;
-            explicit Parts(RowSink& s) : reader(s) {}
-            void part(RecordPart&& p) override { reader.take(p); }
-        } parts(sink);
-        streamPacket(getRecords(provider, commandText, params), parts, 2);
-        if (parts.reader.sinkFailure()) std::rethrow_exception(parts.reader.sinkFailure());
-    }
-};
+using test::StreamingConnection;
 
 // What a dataset shows: every visible row's fields, with its update status and old values.
 QStringList shown(ClientDataSet& ds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/rowstream.h"
 #include "platform/remote/appserverconnection.h"
 
 #include <QList>
@@ -46,6 +47,21 @@ class FakeConnection : public AppServerConnection {
         return r;
     }
     QVariant call(const QString&, QVariantList&) override { return QVariant(); }
+};
+
+// Answers its packet in parts of a few rows, as the socket does, so that a dataset fills its cells.
+class StreamingConnection : public FakeConnection {
+  public:
+    void getRecordsInto(const QString& provider, const QString& commandText, const Params& params,
+                        RowSink& sink) override {
+        struct Parts : RecordStream {
+            RecordPartReader reader;
+            explicit Parts(RowSink& s) : reader(s) {}
+            void part(RecordPart&& p) override { reader.take(p); }
+        } parts(sink);
+        streamPacket(getRecords(provider, commandText, params), parts, 2);
+        if (parts.reader.sinkFailure()) std::rethrow_exception(parts.reader.sinkFailure());
+    }
 };
 
 inline FieldDef fd(const QString& name, FieldType t, int size = 0, const QString& label = QString(),
