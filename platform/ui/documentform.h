@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -42,7 +43,9 @@ class DocumentForm : public EntryForm {
   public:
     explicit DocumentForm(ClientDataSet* master, QWidget* parent = nullptr);
 
-    ClientDataSet* master() const { return master_; }
+    ~DocumentForm() override;
+
+    ClientDataSet* master() const;
 
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
@@ -56,22 +59,22 @@ class DocumentForm : public EntryForm {
     // A dataset of the document without fields of its own (its lines in a grid): saved with it;
     // `askOnClose` false: closing the form does not ask about its unsaved changes.
     void addDataSet(ClientDataSet* ds, bool askOnClose = true);
-    void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
+    void setFieldsPerRow(int pairs);
     // Later fields go into this grid (a tab page's, a group box's), filling it from its first
     // cell; nullptr: back to the form's own grid.
-    void setFieldGrid(QGridLayout* grid) { target_ = grid; }
+    void setFieldGrid(QGridLayout* grid);
     QWidget* control(const QString& field) const;
     QLabel* label(const QString& field) const;
-    const QVector<FieldSpec>& fields() const { return specs_; }
+    const QVector<FieldSpec>& fields() const;
     // Marks a field required or not (the dealer's own required fields, a mode of the form).
     void setRequired(const QString& field, bool on);
     // Whether the form tells the missing values of its required fields itself (in checkRules(), in an
     // order and words of its own): validate() then leaves them to it, the marks stay. Default false.
-    void setRequiredToldByForm(bool on) { requiredToldByForm_ = on; }
+    void setRequiredToldByForm(bool on);
 
-    QGridLayout* fieldsLayout() const { return fieldsLayout_; }
-    QVBoxLayout* bodyLayout() const { return body_; } // below the fields: details, grids
-    QHBoxLayout* buttonLayout() const { return buttons_; }
+    QGridLayout* fieldsLayout() const;
+    QVBoxLayout* bodyLayout() const; // below the fields: details, grids
+    QHBoxLayout* buttonLayout() const;
 
     FormAction* addAction(const ActionSpec& decl, std::function<void()> body); // a button below
     FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
@@ -112,9 +115,9 @@ class DocumentForm : public EntryForm {
         QString savedCaption;
         bool failedBeforeApply = false;
     };
-    void setSaveWords(const SaveWords& words) { words_ = words; }
+    void setSaveWords(const SaveWords& words);
     // Whether a save closes the form (default); a form that stays open for the next change: false.
-    void setClosedBySave(bool on) { closedBySave_ = on; }
+    void setClosedBySave(bool on);
 
     // The question a save asks before it writes ("你确定要保存吗？"), in the form's words and buttons:
     // after the checks (or before them, `beforeChecks`); any answer but `proceed` ends the save with
@@ -128,7 +131,7 @@ class DocumentForm : public EntryForm {
         MsgButton proceed = mbYes;
         bool beforeChecks = false;
     };
-    void setSaveQuestion(const SaveQuestion& question) { question_ = question; }
+    void setSaveQuestion(const SaveQuestion& question);
     // What a save tells when the document holds no change, and ends there: before the checks, once
     // pending edits are posted (default), or `afterPost`: after the checks, the question and
     // beforeApply(), when the posted document holds no change. Empty text: none (default; a save
@@ -139,7 +142,7 @@ class DocumentForm : public EntryForm {
         MsgIcon icon = MsgIcon::Information;
         bool afterPost = false;
     };
-    void setNothingToSaveWords(const NothingToSaveWords& words) { nothing_ = words; }
+    void setNothingToSaveWords(const NothingToSaveWords& words);
 
   protected:
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
@@ -147,7 +150,7 @@ class DocumentForm : public EntryForm {
     // After the checks, before the post: what the save writes last (a number drawn, a time stamp).
     virtual void beforeApply() {}
     // Called in beforeApply() when a step of it failed and the form has told why: nothing is written.
-    void stopSave() { stopped_ = true; }
+    void stopSave();
     // After a save that wrote nothing once beforeApply() had run (the server refused, a step stopped
     // it, an error broke it off): what beforeApply() did outside the document is undone (a file
     // uploaded for it removed).
@@ -156,40 +159,8 @@ class DocumentForm : public EntryForm {
     virtual void afterSave() {}
 
   private:
-    // beforeApply(), post and apply: whether the server took the document (a refusal told).
-    bool apply();
-    // Runs a step that talks to the server; an error of it is told in the failure words (the error
-    // handler first for a lost connection) and answers false; without failure words it goes on.
-    bool stepTold(const std::function<void()>& step);
-    QVector<ClientDataSet*> documents() const; // the master first, then the others
-    bool nothingToSave() const;                // no dataset of the document holds a change
-    bool tellNothingToSave(bool afterPost);    // told when set for this place and nothing changed
-    bool askSaveQuestion(bool beforeChecks);   // false: the operator stopped the save
-    struct Entry {
-        FieldSpec decl;
-        QPointer<ClientDataSet> ds;
-        QPointer<QWidget> control;
-        QPointer<QLabel> label;
-        QPointer<QLabel> mark;
-    };
-    const Entry* find(const QString& field) const;
-    QPointer<ClientDataSet> master_;
-    SaveWords words_;
-    SaveQuestion question_;
-    NothingToSaveWords nothing_;
-    bool closedBySave_ = true;
-    bool requiredToldByForm_ = false;
-    bool stopped_ = false;
-    QVector<Entry> entries_;
-    QVector<QPointer<ClientDataSet>> extra_;
-    QVector<FieldSpec> specs_;
-    QGridLayout* fieldsLayout_;
-    QVBoxLayout* body_;
-    QHBoxLayout* buttons_;
-    int perRow_ = 2;
-    QGridLayout* target_ = nullptr;
-    QHash<QGridLayout*, int> placed_;              // fields placed per grid
-    QGridLayout* nextPlace(int* row, int* column); // the grid, row and label column of the next field
+    struct State;
+    std::unique_ptr<State> d_; // the fields, the save's declared steps, the layout (documentform.cpp)
 };
 
 // The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "
