@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"

@@ -2,7 +2,6 @@
 
 #include "core/datam2.h"
 #include "core/formparts.h"
-#include "core/pub.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"

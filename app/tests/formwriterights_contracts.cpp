@@ -27,6 +27,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
 #include "decorations/htzhxz.h"

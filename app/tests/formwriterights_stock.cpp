@@ -8,6 +8,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"

@@ -4,7 +4,6 @@
 #include "contracts/contractforms.h"
 #include "contracts/xsht.h"
 #include "core/datam.h"
-#include "core/pub.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
 #include "platform/text/utf8.h"

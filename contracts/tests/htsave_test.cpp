@@ -6,6 +6,7 @@
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 

@@ -17,6 +17,7 @@
 #include "contracts/xshtzs.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "platform/data/clientdataset.h"
