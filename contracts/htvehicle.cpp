@@ -348,7 +348,7 @@ bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& d
 
     // The contract and both vehicles change in one server transaction.
     QString stockMessage;
-    switch (StoreContractDocument(ContractDocument{&xsht}, host.OriginalChassisNo, &stockMessage)) {
+    switch (StoreContractDocument(ContractDataSets{&xsht}, host.OriginalChassisNo, &stockMessage)) {
     case StoreOutcome::Stored:
         break;
     case StoreOutcome::VehicleTaken:

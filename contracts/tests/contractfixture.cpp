@@ -67,7 +67,7 @@ Txshtxjf* ContractTest::openNewComplete(const QString& saleKind) {
     for (const auto& v : values)
         set(v.first, S(v.second));
     if (saleKind == QLatin1String("ddxs")) set("gkjdh", QStringLiteral("G261200001"));
-    form = new Txshtxjf;
+    form = new Txshtxjf(ContractDataSets::Shared());
     form->EditorMode = QStringLiteral("new");
     form->SaleKind = saleKind;
     form->show();
@@ -77,7 +77,7 @@ Txshtxjf* ContractTest::openNewComplete(const QString& saleKind) {
 Txshtxjf* ContractTest::openStored(const QString& htbh) {
     delete form;
     EXPECT_TRUE(LoadContract(htbh));
-    form = new Txshtxjf;
+    form = new Txshtxjf(ContractDataSets::Shared());
     form->EditorMode = QStringLiteral("edit");
     form->show();
     return form;
