@@ -46,7 +46,7 @@ struct DocumentForm::State {
     SaveQuestion question;
     NothingToSaveWords nothing;
     bool closedBySave = true;
-    bool requiredToldByForm = false;
+    QVector<RequiredValue> required; // the values the form names in its order and words
     bool stopped = false;
     QVector<Entry> entries;
     QVector<QPointer<ClientDataSet>> extra;
@@ -119,8 +119,8 @@ const QVector<FieldSpec>& DocumentForm::fields() const {
     return d_->specs;
 }
 
-void DocumentForm::setRequiredToldByForm(bool on) {
-    d_->requiredToldByForm = on;
+void DocumentForm::addRequiredValues(const QVector<RequiredValue>& values) {
+    d_->required += values;
 }
 
 QGridLayout* DocumentForm::fieldsLayout() const {
@@ -153,6 +153,12 @@ void DocumentForm::setNothingToSaveWords(const NothingToSaveWords& words) {
 
 void DocumentForm::stopSave() {
     d_->stopped = true;
+}
+
+bool DocumentForm::runSaveStep(const std::function<void()>& step) {
+    if (d_->stepTold(step)) return true;
+    stopSave();
+    return false;
 }
 
 QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
@@ -270,7 +276,7 @@ bool DocumentForm::validate() {
     for (const State::Entry& e : d_->entries) {
         if (!e.control || e.decl.readOnly) continue;
         const QString text = ControlText(e.control);
-        if (e.decl.required && !d_->requiredToldByForm && text.trimmed().isEmpty()) {
+        if (e.decl.required && d_->required.isEmpty() && text.trimmed().isEmpty()) {
             ShowInfo(!e.decl.requiredMessage.isEmpty() ? e.decl.requiredMessage
                                                        : e.decl.label + QStringLiteral("不能为空。   "));
             e.control->setFocus();
@@ -286,7 +292,7 @@ bool DocumentForm::validate() {
         }
     }
     if (dealerCheck() && !dealerCheck()(this)) return false;
-    return checkRules();
+    return RequiredValuesFilled(*this, d_->required) && checkRules();
 }
 
 QVector<ClientDataSet*> DocumentForm::State::documents() const {
@@ -349,11 +355,7 @@ bool DocumentForm::save() {
 }
 
 bool DocumentForm::State::apply(DocumentForm& form) {
-    if (words.failedBeforeApply) {
-        if (!stepTold([&form] { form.beforeApply(); })) return false;
-    } else {
-        form.beforeApply();
-    }
+    form.beforeApply();
     if (stopped) return false;
     const QVector<ClientDataSet*> documents = this->documents();
     // A refused post stops the save before anything is sent, told as the dataset tells it.
@@ -384,6 +386,20 @@ bool DocumentForm::State::stepTold(const std::function<void()>& step) {
     }
     MessageBox(failed, words.caption, words.failedIcon, {mbOk}, mbOk);
     return false;
+}
+
+bool RequiredValuesFilled(const DocumentForm& form, const QVector<RequiredValue>& values) {
+    for (const RequiredValue& r : values) {
+        const QString field = QString::fromLatin1(r.field);
+        QWidget* box = form.control(field);
+        const Field* f = box || !form.master() ? nullptr : form.master()->FindField(field);
+        const QString value = box ? ControlText(box) : f ? f->AsString() : QString();
+        if (!value.trimmed().isEmpty()) continue;
+        MessageBox(QString::fromUtf8(r.message), QStringLiteral("提示"), MsgIcon::Information);
+        if (box) box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tarvik

@@ -22,6 +22,7 @@
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/requiredvalues.h"
 #include "platform/ui/workforms.h"
 
 #include <QHash>
@@ -68,9 +69,12 @@ class DocumentForm : public EntryForm {
     const QVector<FieldSpec>& fields() const;
     // Marks a field required or not (the dealer's own required fields, a mode of the form).
     void setRequired(const QString& field, bool on);
-    // Whether the form tells the missing values of its required fields itself (in checkRules(), in an
-    // order and words of its own): validate() then leaves them to it, the marks stay. Default false.
-    void setRequiredToldByForm(bool on);
+    // The values the save requires in an order and words of the form's own (a site's own among
+    // them), told after the fields' widths and the dealer check, before checkRules(): the first one
+    // empty after trimming shows its message and takes the focus (RequiredValuesFilled). Once a form
+    // names its required values so, the required marks of its fields only mark: the list tells them.
+    // Each call adds to the list.
+    void addRequiredValues(const QVector<RequiredValue>& values);
 
     QGridLayout* fieldsLayout() const;
     QVBoxLayout* bodyLayout() const; // below the fields: details, grids
@@ -80,9 +84,9 @@ class DocumentForm : public EntryForm {
     FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
     FormAction* addCancelAction(const QString& caption = QStringLiteral("取消"));
 
-    // The checks before saving: required fields (label + "不能为空。   ", unless the form tells them,
-    // setRequiredToldByForm), GBK widths, then the
-    // installed dealer check and checkRules(). The first refusal is shown, its control focused.
+    // The checks before saving: required fields (label + "不能为空。   ", unless the form names its
+    // required values, addRequiredValues), GBK widths, the installed dealer check, the form's
+    // required values and checkRules(). The first refusal is shown, its control focused.
     bool validate();
     // Tell "nothing to save" when the document holds no change (setNothingToSaveWords, before the
     // checks), ask the save's question when it asks one before the checks, validate, ask it after
@@ -102,18 +106,16 @@ class DocumentForm : public EntryForm {
     // What a save tells in the form's own words, under `caption`: `failed` (with `failedIcon`) when the
     // server refuses a row or the apply fails (then followed by the server's reason when it refused
     // the whole save and the refusal was not told where it was received, see FailureWords; a lost
-    // connection still goes to the error handler first, which connects again), and so when an error
-    // breaks off beforeApply() if `failedBeforeApply` (a number the server draws for the document);
-    // `saved` after the write, before afterSave(), under `savedCaption` when one is given. Empty: the
-    // reconcile handler tells a refusal, an error of the apply goes to the error handler, and a save
-    // closes without a word.
+    // connection still goes to the error handler first, which connects again), and so when a step of
+    // beforeApply() run through runSaveStep() fails; `saved` after the write, before afterSave(),
+    // under `savedCaption` when one is given. Empty: the reconcile handler tells a refusal, an error
+    // of the apply goes to the error handler, and a save closes without a word.
     struct SaveWords {
         QString failed;
         QString saved;
         QString caption = QStringLiteral("提示");
         MsgIcon failedIcon = MsgIcon::Information;
         QString savedCaption;
-        bool failedBeforeApply = false;
     };
     void setSaveWords(const SaveWords& words);
     // Whether a save closes the form (default); a form that stays open for the next change: false.
@@ -148,9 +150,16 @@ class DocumentForm : public EntryForm {
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
     virtual bool checkRules() { return true; }
     // After the checks, before the post: what the save writes last (a number drawn, a time stamp).
+    // An error it lets go breaks the save off (the error handler tells it); nothing is written.
     virtual void beforeApply() {}
-    // Called in beforeApply() when a step of it failed and the form has told why: nothing is written.
+    // The one way a step of beforeApply() that failed stops the save, once the form has told why:
+    // nothing is written, the form stays as it is.
     void stopSave();
+    // Runs a step of beforeApply() that talks to the server (a number it draws) as the save's own: an
+    // error of it is told in the failure words (setSaveWords; the error handler first for a lost
+    // connection) and stops the save (stopSave). Answers whether the step ran. Without failure words
+    // the error goes on and breaks the save off.
+    bool runSaveStep(const std::function<void()>& step);
     // After a save that wrote nothing once beforeApply() had run (the server refused, a step stopped
     // it, an error broke it off): what beforeApply() did outside the document is undone (a file
     // uploaded for it removed).
@@ -165,5 +174,11 @@ class DocumentForm : public EntryForm {
 
 // The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "
 QString GbkWidthMessage(const QString& label, int width);
+
+// The first of the values, in their order, empty after trimming (the text of its control, the
+// value of the master's field where it has none) refused with its message (information box "提示")
+// and its control focused: false. True when every one holds a value. A save of a form's own (not the
+// platform save) tells its required values so too.
+bool RequiredValuesFilled(const DocumentForm& form, const QVector<RequiredValue>& values);
 
 } // namespace tarvik
