@@ -115,26 +115,23 @@ TEST(DocumentSave, RequiredValuesAreToldInTheFormsOrderAndWords) {
     class Listed : public StepsForm {
       public:
         explicit Listed(ClientDataSet* ds) : StepsForm(ds) {
-            status = addField({.field = "zt", .label = QStringLiteral("状态")});
-            date = addField({.field = "rq", .label = QStringLiteral("日期")});
+            addField({.field = "zt", .label = QStringLiteral("状态")});
+            addField({.field = "rq", .label = QStringLiteral("日期")});
         }
-        QWidget* status;
-        QWidget* date;
     };
     const QVector<RequiredValue> listed{{"zt", "状态不能为空！"}, {"xm", "请输入姓名。"}, {"rq", "日期不能为空！"}};
+    // Each case leaves the name and the date empty; the status as given.
     const struct {
         const char* name;
         bool listGiven;
         const char* zt;
-        const char* rq;
-        QStringList told;
-        QStringList steps;
+        const char* told;
         const char* focused;
     } cases[] = {
-        {"the mark tells without a list", false, "", "", {"姓名不能为空。   "}, {}, "xm"},
-        {"the list's first empty value", true, "", "", {"状态不能为空！"}, {}, "zt"},
-        {"spaces only are empty", true, " ", "", {"状态不能为空！"}, {}, "zt"},
-        {"the mark's field in the list's words", true, "1", "", {"请输入姓名。"}, {}, "xm"},
+        {"the mark tells without a list", false, "", "姓名不能为空。   ", "xm"},
+        {"the list's first empty value", true, "", "状态不能为空！", "zt"},
+        {"spaces only are empty", true, " ", "状态不能为空！", "zt"},
+        {"the mark's field in the list's words", true, "1", "请输入姓名。", "xm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +143,11 @@ TEST(DocumentSave, RequiredValuesAreToldInTheFormsOrderAndWords) {
         ds->Edit();
         ds->FieldByName(QStringLiteral("xm")).SetAsString(QString());
         ds->FieldByName(QStringLiteral("zt")).SetAsString(QString::fromUtf8(c.zt));
-        ds->FieldByName(QStringLiteral("rq")).SetAsString(QString::fromUtf8(c.rq));
+        ds->FieldByName(QStringLiteral("rq")).SetAsString(QString());
         form.save();
-        EXPECT_EQ(dialogs.texts(), c.told);
-        EXPECT_EQ(form.steps, c.steps);
-        if (!c.told.isEmpty()) EXPECT_EQ(dialogs.boxes().value(0).caption, QStringLiteral("提示"));
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(dialogs.boxes().value(0).caption, QStringLiteral("提示"));
+        EXPECT_TRUE(form.steps.isEmpty()) << "refused before the form's own checks";
         EXPECT_EQ(form.focusWidget(), form.control(QString::fromLatin1(c.focused)));
         EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("xm_btxbz"))->isVisibleTo(&form));
     }
@@ -165,6 +162,19 @@ TEST(DocumentSave, RequiredValuesAreToldInTheFormsOrderAndWords) {
         form.save();
         EXPECT_TRUE(dialogs.texts().isEmpty());
         EXPECT_EQ(form.steps, (QStringList{"checks", "beforeApply"}));
+    }
+    {
+        SCOPED_TRACE("a value without a control of its own: the master's field is read");
+        ScriptedDialogs dialogs;
+        dialogs.setLenient(true);
+        auto ds = makePeople();
+        Listed form(ds.get());
+        form.addRequiredValues({{"je", "金额不能为空！"}});
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("je")).SetAsString(QString());
+        form.save();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("金额不能为空！")});
+        EXPECT_TRUE(form.steps.isEmpty());
     }
 }
 
