@@ -162,6 +162,10 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), d_(std::make_unique<St
 DataGrid::~DataGrid() {
     if (d_->ds && d_->scrollHandler) d_->ds->AfterScroll.disconnect(d_->scrollHandler);
     delete d_->incClock;
+    // The header and the models are destroyed with the view, after the grid's state: what they
+    // signal meanwhile no longer reaches the grid.
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    disconnect(d_->proxy, nullptr, this, nullptr);
 }
 
 ClientDataSet* DataGrid::dataSet() const {
