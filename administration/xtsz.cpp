@@ -2,6 +2,7 @@
 
 #include "administration/adminsql.h"
 #include "core/pub.h"
+#include "core/publogin.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/dialogs.h"

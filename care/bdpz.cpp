@@ -1,6 +1,6 @@
 #include "care/bdpz.h"
 
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"

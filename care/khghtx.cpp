@@ -4,6 +4,7 @@
 #include "care/khgh.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"

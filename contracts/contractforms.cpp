@@ -38,7 +38,7 @@ namespace tarvik {
 void RegisterContractForms() {
     FormRegistry& forms = Forms();
     (void)forms;
-    forms.add(QStringLiteral("Txshtxjf"), [] { return new Txshtxjf; });
+    forms.add(QStringLiteral("Txshtxjf"), [] { return new Txshtxjf(ContractDataSets::Shared()); });
     forms.add(QStringLiteral("Txshtf"), [] { return new Txshtf; });
     forms.add(QStringLiteral("Thtlx_f"), [] { return new Thtlx_f; });
     forms.add(QStringLiteral("Txshtxzf"), [] { return new Txshtxzf; });

@@ -4,6 +4,7 @@
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"

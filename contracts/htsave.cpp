@@ -4,6 +4,7 @@
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
@@ -24,16 +25,6 @@ namespace {
 // What the server answers for a row that changed since it was read.
 const char* const kRowChanged = "记录已被其他用户修改或删除";
 
-QString text(const char* field) {
-    return ContractText(field);
-}
-
-// An amount field: empty counts as 0, as does a text that is not a number.
-double amount(const char* field) {
-    bool ok = false;
-    const double d = text(field).toDouble(&ok);
-    return ok ? d : 0.0;
-}
 
 bool refuse(const char* message) {
     ShowInfo(S(message));
@@ -49,6 +40,18 @@ QString fieldText(ClientDataSet* ds, const char* field) {
     return f ? f->AsString().trimmed() : QString();
 }
 
+// The text of a column of the contract's current row, trimmed ("" when it is not open).
+QString text(ClientDataSet* c, const char* field) {
+    return c->Active() ? fieldText(c, field) : QString();
+}
+
+// An amount field: empty counts as 0, as does a text that is not a number.
+double amount(ClientDataSet* c, const char* field) {
+    bool ok = false;
+    const double d = text(c, field).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
 void ensureEdit(ClientDataSet* ds) {
     if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
 }
@@ -58,8 +61,8 @@ bool withoutVehicle(const QString& ywlx) {
     return ywlx == S("装潢") || ywlx == S("保险") || ywlx == S("贷款") || ywlx == S("上牌");
 }
 
-bool signingDateChecks() {
-    const QString qyrq = text("qyrq");
+bool signingDateChecks(ClientDataSet* c) {
+    const QString qyrq = text(c, "qyrq");
     if (qyrq.isEmpty()) return refuse("签约日期不能为空。");
     QString digits;
     for (QChar c : qyrq)
@@ -74,46 +77,46 @@ bool signingDateChecks() {
     return true;
 }
 
-bool insuranceChecks(const QString& ywlx) {
-    const bool premiums = amount("ylf") > 0 || amount("bxf") > 0 || amount("qtx") > 0;
+bool insuranceChecks(ClientDataSet* c, const QString& ywlx) {
+    const bool premiums = amount(c, "ylf") > 0 || amount(c, "bxf") > 0 || amount(c, "qtx") > 0;
     if (premiums) {
-        if (text("cbgs").isEmpty()) return refuse("承保公司不能为空，请核对。");
-        if (text("bxfkfs").isEmpty()) return refuse("保险付款类型不能为空，请核对。");
-    } else if ((ywlx == S("新车销售") || ywlx == S("保险")) && text("bxfkfs") == S("代收")) {
+        if (text(c, "cbgs").isEmpty()) return refuse("承保公司不能为空，请核对。");
+        if (text(c, "bxfkfs").isEmpty()) return refuse("保险付款类型不能为空，请核对。");
+    } else if ((ywlx == S("新车销售") || ywlx == S("保险")) && text(c, "bxfkfs") == S("代收")) {
         return refuse("保费为零，请选择保险付款类型为【自付】。");
     }
     return true;
 }
 
-bool vehicleChecks() {
-    if (text("dz").isEmpty()) return refuse("地址不能为空。");
-    const QString sfzh = text("sfzh");
+bool vehicleChecks(ClientDataSet* c) {
+    if (text(c, "dz").isEmpty()) return refuse("地址不能为空。");
+    const QString sfzh = text(c, "sfzh");
     if (sfzh.isEmpty()) return refuse("身份证号不能为空。");
     if (sfzh.size() != 15 && sfzh.size() != 18) ShowInfo(S("请注意：身份证号非15位或18位。"));
-    if (text("wlh").isEmpty()) return refuse("选择车辆信息。");
-    if (text("ck").isEmpty()) return refuse("车款不能为空。");
-    if (amount("ck") == 0) return refuse("车款金额为0，请核对。");
-    if (!text("ygck").isEmpty()) {
+    if (text(c, "wlh").isEmpty()) return refuse("选择车辆信息。");
+    if (text(c, "ck").isEmpty()) return refuse("车款不能为空。");
+    if (amount(c, "ck") == 0) return refuse("车款金额为0，请核对。");
+    if (!text(c, "ygck").isEmpty()) {
         PrivateQuery q;
-        if (q.open(HtSql("price_list_row"), {{QStringLiteral("wlh"), text("wlh")}})) {
+        if (q.open(HtSql("price_list_row"), {{QStringLiteral("wlh"), text(c, "wlh")}})) {
             const double lowest = q->FieldByName(QStringLiteral("zdxsj")).AsFloat();
-            if (lowest > 0 && amount("ygck") < lowest) return refuse("预算价格不能低于限价。");
+            if (lowest > 0 && amount(c, "ygck") < lowest) return refuse("预算价格不能低于限价。");
         }
     }
-    if (text("ylf").isEmpty()) return refuse("交强险不能为空，请核对。");
-    if (text("xxly").isEmpty()) return refuse("信息来源不能为空，请核对。");
+    if (text(c, "ylf").isEmpty()) return refuse("交强险不能为空，请核对。");
+    if (text(c, "xxly").isEmpty()) return refuse("信息来源不能为空，请核对。");
     return true;
 }
 
-bool discountChecks(const ContractSaveContext& ctx) {
+bool discountChecks(ClientDataSet* c, const ContractSaveContext& ctx) {
     const bool limitOn = DiscountLimitOn();
     const bool positionLimits = HasPositionDiscountLimits();
     if (!limitOn && !positionLimits) return true;
-    const QString giver = text("yhr");
+    const QString giver = text(c, "yhr");
     if (giver.isEmpty()) return refuse("优惠人不能为空，请核对。");
-    const QString xsy = text("xsy");
+    const QString xsy = text(c, "xsy");
     if (xsy != giver) return true; // a manager giving the discount is not limited
-    const double yhje = amount("yhje");
+    const double yhje = amount(c, "yhje");
     if (limitOn) {
         if (yhje > CarDiscountLimit) {
             ShowInfo(xsy + S("单车优惠额度已超出。"));
@@ -125,7 +128,7 @@ bool discountChecks(const ContractSaveContext& ctx) {
             PrivateQuery q;
             q.open(HtSql("month_discount"),
                    {{QStringLiteral("xsy"), xsy},
-                    {QStringLiteral("month"), text("qyrq").left(6) + QLatin1Char('%')}});
+                    {QStringLiteral("month"), text(c, "qyrq").left(6) + QLatin1Char('%')}});
             month = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("je")).AsFloat();
             monthRead = true;
         } catch (const Error&) {
@@ -136,7 +139,7 @@ bool discountChecks(const ContractSaveContext& ctx) {
         }
     }
     if (positionLimits) {
-        const double limit = GetDiscountLimit(text("cx"), text("xh"), text("clys"));
+        const double limit = GetDiscountLimit(text(c, "cx"), text(c, "xh"), text(c, "clys"));
         if (ctx.seriesDiscountLimit) *ctx.seriesDiscountLimit = limit;
         if (yhje > limit) {
             ShowInfo(xsy + S("车系优惠额度已超出。"));
@@ -163,12 +166,12 @@ bool runStep(const std::function<bool()>& step) {
     return !step || step();
 }
 
-void regenerateRebates() {
+void regenerateRebates(ClientDataSet* c) {
     try {
         ExecuteWith(*dm->cds_tmp, HtSql("rebates"),
-                    {{QStringLiteral("htbh"), text("htbh")},
+                    {{QStringLiteral("htbh"), text(c, "htbh")},
                      {QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("rq1"), text("qyrq")}});
+                     {QStringLiteral("rq1"), text(c, "qyrq")}});
     } catch (const Error& e) {
         ShowError(S("策略返利生成失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
@@ -178,45 +181,45 @@ void regenerateRebates() {
 
 // ---------------------------------------------------------------- checks
 
-bool CheckContract(const ContractSaveContext& ctx) {
-    if (ctx.saleKind == QLatin1String("ddxs") && text("gkjdh").isEmpty())
+bool CheckContract(ClientDataSet* c, const ContractSaveContext& ctx) {
+    if (ctx.saleKind == QLatin1String("ddxs") && text(c, "gkjdh").isEmpty())
         return refuse("客户接待编号不能为空。");
-    if (!signingDateChecks()) return false;
-    if (text("xsy").isEmpty()) return refuse("销售员不能为空。");
-    if (text("yhmc").isEmpty()) return refuse("客户名称不能为空。");
-    if (text("lxr").isEmpty()) return refuse("联系人不能为空。");
-    if (text("lxrdh").isEmpty()) return refuse("联系手机不能为空。");
-    if (text("fkfs").isEmpty()) return refuse("请选择付款方式。");
-    if (text("xslx").isEmpty()) return refuse("请选择销售类型。");
-    const QString ywlx = text("ywlx");
+    if (!signingDateChecks(c)) return false;
+    if (text(c, "xsy").isEmpty()) return refuse("销售员不能为空。");
+    if (text(c, "yhmc").isEmpty()) return refuse("客户名称不能为空。");
+    if (text(c, "lxr").isEmpty()) return refuse("联系人不能为空。");
+    if (text(c, "lxrdh").isEmpty()) return refuse("联系手机不能为空。");
+    if (text(c, "fkfs").isEmpty()) return refuse("请选择付款方式。");
+    if (text(c, "xslx").isEmpty()) return refuse("请选择销售类型。");
+    const QString ywlx = text(c, "ywlx");
     const SiteProfile& site = CurrentSiteProfile();
     if (site.newSalesAskUseAndChannel && ywlx == S("新车销售")) {
-        if (text("clsyd").isEmpty()) return refuse("请选择车辆使用地。");
-        if (text("xstj").isEmpty()) return refuse("请选择销售途径。");
-        if (text("gcyt").isEmpty()) return refuse("请选择车辆用途。");
+        if (text(c, "clsyd").isEmpty()) return refuse("请选择车辆使用地。");
+        if (text(c, "xstj").isEmpty()) return refuse("请选择销售途径。");
+        if (text(c, "gcyt").isEmpty()) return refuse("请选择车辆用途。");
     }
     if (ywlx.isEmpty()) return refuse("请选择业务类型。");
-    if (!insuranceChecks(ywlx)) return false;
+    if (!insuranceChecks(c, ywlx)) return false;
     if (ywlx == S("新车销售")) {
-        if (site.dealersRequiringInsurer.contains(DealerCode) && text("cbgs").isEmpty())
+        if (site.dealersRequiringInsurer.contains(DealerCode) && text(c, "cbgs").isEmpty())
             return refuse("承保公司不能为空，请核对。");
         if (site.dealersRequiringPhoneAndEmail.contains(DealerCode)) {
-            if (text("dh").isEmpty()) return refuse("客户电话不能为空，请核对。");
-            if (text("email").isEmpty()) return refuse("EMAIL不能为空，请核对。");
+            if (text(c, "dh").isEmpty()) return refuse("客户电话不能为空，请核对。");
+            if (text(c, "email").isEmpty()) return refuse("EMAIL不能为空，请核对。");
         }
     }
-    if (text("fkfs") == S("公司按揭") && text("ajdw").isEmpty()) return refuse("按揭单位不能为空，请核对。");
-    if (text("fkfs") == S("银行按揭") && text("bank").isEmpty()) return refuse("按揭银行不能为空，请核对。");
-    if (!withoutVehicle(ywlx) && !vehicleChecks()) return false;
-    return discountChecks(ctx);
+    if (text(c, "fkfs") == S("公司按揭") && text(c, "ajdw").isEmpty()) return refuse("按揭单位不能为空，请核对。");
+    if (text(c, "fkfs") == S("银行按揭") && text(c, "bank").isEmpty()) return refuse("按揭银行不能为空，请核对。");
+    if (!withoutVehicle(ywlx) && !vehicleChecks(c)) return false;
+    return discountChecks(c, ctx);
 }
 
 // ---------------------------------------------------------------- store
 
-ContractStore::ContractStore(const ContractDocument& doc, const QString& originalChassisNo)
+ContractStore::ContractStore(const ContractDataSets& doc, const QString& originalChassisNo)
     : doc_(doc), original_(originalChassisNo.trimmed()),
       stock_(new ClientDataSet(QStringLiteral("htsave_stock"))) {
-    stock_->SetRemoteServer(doc.contract->RemoteServer());
+    stock_->SetRemoteServer(doc.xsht->RemoteServer());
     stock_->SetProviderName(QStringLiteral("dsp_kc"));
 }
 
@@ -225,7 +228,7 @@ ContractStore::~ContractStore() {
 }
 
 StoreOutcome ContractStore::prepare() {
-    ClientDataSet* c = doc_.contract;
+    ClientDataSet* c = doc_.xsht;
     const QString dph = fieldText(c, "dph"), ywlx = fieldText(c, "ywlx"), jxsh = fieldText(c, "jxsh");
     const bool release = !original_.isEmpty() && original_ != dph;
     const bool reserve = !dph.isEmpty() && ywlx == S("新车销售");
@@ -273,7 +276,7 @@ StoreOutcome ContractStore::commit(QString* message) {
         return ReconcileAction::Skip;
     };
     const int rejected =
-        ApplyUpdatesTogether({doc_.contract, doc_.decoration, doc_.otherItems, doc_.strategies, stock_}, 0);
+        ApplyUpdatesTogether({doc_.xsht, doc_.xszs, doc_.shxm, doc_.htxscl, stock_}, 0);
     stock_->OnReconcileError = nullptr;
     if (rejected == 0) {
         stock_->Close();
@@ -286,7 +289,7 @@ StoreOutcome ContractStore::commit(QString* message) {
     return StoreOutcome::StockFailed;
 }
 
-StoreOutcome StoreContractDocument(const ContractDocument& doc, const QString& originalChassisNo,
+StoreOutcome StoreContractDocument(const ContractDataSets& doc, const QString& originalChassisNo,
                                    QString* message) {
     ContractStore store(doc, originalChassisNo);
     const StoreOutcome prepared = store.prepare();
@@ -296,11 +299,11 @@ StoreOutcome StoreContractDocument(const ContractDocument& doc, const QString& o
 
 // ---------------------------------------------------------------- save
 
-bool SaveContract(const ContractSaveContext& ctx) {
+bool SaveContract(const ContractDataSets& doc, const ContractSaveContext& ctx) {
     if (ctx.focusNumber) ctx.focusNumber();
-    ClientDataSet* c = dm->cds_xsht;
+    ClientDataSet* c = doc.xsht;
     if (!c->Active() || (c->IsEmpty() && c->State() != dsInsert)) return false;
-    if (!CheckContract(ctx)) return false;
+    if (!CheckContract(c, ctx)) return false;
 
     // A stop inside the line totals has shown its message and ends the save: stored on, the
     // contract would miss the line from its totals while the operator is told it was saved.
@@ -324,21 +327,20 @@ bool SaveContract(const ContractSaveContext& ctx) {
         // A new contract starts its finance steps at 未预收: payment processing lists it under
         // 预收处理 and the confirmation can be revoked until money comes in.
         if (fieldText(c, "cwzt").isEmpty()) setField(c, "cwzt", QStringLiteral("1"));
-        numberLines(dm->cds_htxscl, htbh);
-        numberLines(dm->cds_xszs, htbh);
-        numberLines(dm->cds_shxm, htbh);
+        numberLines(doc.htxscl, htbh);
+        numberLines(doc.xszs, htbh);
+        numberLines(doc.shxm, htbh);
     }
-    c->FieldByName(QStringLiteral("qkje")).SetAsFloat(amount("ygzje") - amount("yfk"));
+    c->FieldByName(QStringLiteral("qkje")).SetAsFloat(amount(c, "ygzje") - amount(c, "yfk"));
     setField(c, "gclx", ctx.vehicleSource.isEmpty() ? S("订车") : ctx.vehicleSource);
     setField(c, "UpdateRQ", GetServerTimeText());
     c->Post();
 
     QString message;
-    const ContractDocument doc{c, dm->cds_xszs, dm->cds_shxm, dm->cds_htxscl};
     const StoreOutcome outcome = StoreContractDocument(doc, ctx.originalChassisNo, &message);
     switch (outcome) {
     case StoreOutcome::Stored:
-        regenerateRebates();
+        regenerateRebates(c);
         return true;
     case StoreOutcome::VehicleTaken:
         ShowInfo(S(kVehicleTakenMessage));
@@ -354,8 +356,9 @@ bool SaveContract(const ContractSaveContext& ctx) {
 
 // ---------------------------------------------------------------- confirmation and revocation
 
-bool ConfirmContract(const ContractSaveContext& ctx) {
-    if (!SaveContract(ctx)) {
+bool ConfirmContract(const ContractDataSets& doc, const ContractSaveContext& ctx) {
+    ClientDataSet* c = doc.xsht;
+    if (!SaveContract(doc, ctx)) {
         ShowInfo(S("订单信息保存失败。"));
         return false;
     }
@@ -364,9 +367,9 @@ bool ConfirmContract(const ContractSaveContext& ctx) {
     try {
         ExecuteWith(*dm->cds_tmp, HtSql("confirm"),
                     {{QStringLiteral("jxsh"), DealerCode},
-                     {QStringLiteral("htbh"), text("htbh")},
-                     {QStringLiteral("gkjdh"), text("gkjdh")},
-                     {QStringLiteral("qyrq"), text("qyrq")},
+                     {QStringLiteral("htbh"), text(c, "htbh")},
+                     {QStringLiteral("gkjdh"), text(c, "gkjdh")},
+                     {QStringLiteral("qyrq"), text(c, "qyrq")},
                      {QStringLiteral("qrr"), OperatorName},
                      {QStringLiteral("qrsj"), date + time}});
     } catch (const Error& e) {
@@ -377,9 +380,9 @@ bool ConfirmContract(const ContractSaveContext& ctx) {
     return true;
 }
 
-bool RevokeContract() {
+bool RevokeContract(ClientDataSet* c) {
     try {
-        ExecuteWith(*dm->cds_tmp, HtSql("revoke"), {{QStringLiteral("htbh"), text("htbh")}});
+        ExecuteWith(*dm->cds_tmp, HtSql("revoke"), {{QStringLiteral("htbh"), text(c, "htbh")}});
     } catch (const Error&) {
         ShowInfo(FailureWords(S("撤销操作失败，请检查网络重试。")));
         return false;
@@ -388,7 +391,7 @@ bool RevokeContract() {
     return true;
 }
 
-void PresetDiscountForGiver(const QString& giver) {
+void PresetDiscountForGiver(ClientDataSet* c, const QString& giver) {
     double own = 0, position = 0;
     {
         PrivateQuery q;
@@ -400,10 +403,9 @@ void PresetDiscountForGiver(const QString& giver) {
         PrivateQuery q;
         if (q.open(HtSql("position_series_limit"), {{QStringLiteral("jxsh"), DealerCode},
                                                     {QStringLiteral("zw"), OperatorPosition},
-                                                    {QStringLiteral("cx"), text("cx")}}))
+                                                    {QStringLiteral("cx"), text(c, "cx")}}))
             position = q->FieldByName(QStringLiteral("je")).AsFloat();
     }
-    ClientDataSet* c = dm->cds_xsht;
     ensureEdit(c);
     c->FieldByName(QStringLiteral("yhje")).SetAsFloat(std::max(own, position));
 }

@@ -2,14 +2,17 @@
 
 // Storing a sales contract written in the editor, and its two status actions.
 //
-// SaveContract runs the checks in their order (each refusal an information box "提示"), totals the
-// lines and recomputes the amounts, gives a new contract its number, and then writes the contract,
-// its decoration and other item lines, its strategy lines and the stock rows it reserves or releases
-// in ONE server call and one server transaction: the contract's vehicle is reserved (`zt` "1" with
-// salesperson, customer and signing date; a 虚拟 contract marks it 虚拟 instead) and a vehicle the
-// contract no longer names is released. A vehicle that another contract holds meanwhile refuses
-// the save ("该车辆已建立销售合同，请选择其它车辆。") and writes nothing. After the save the server
-// rebuilds the contract's strategy rebates (sp_xscltz).
+// SaveContract takes the document it stores: the contract's row with its line datasets (the
+// editor's own, see hthost.h). It runs the checks in their order (each refusal an information box
+// "提示"), totals the lines and recomputes the amounts, gives a new contract its number, and then
+// writes the contract, its decoration and other item lines, its strategy lines and the stock rows
+// it reserves or releases in ONE server call and one server transaction: the contract's vehicle is
+// reserved (`zt` "1" with salesperson, customer and signing date; a 虚拟 contract marks it 虚拟
+// instead) and a vehicle the contract no longer names is released. A vehicle that another contract
+// holds meanwhile refuses the save ("该车辆已建立销售合同，请选择其它车辆。") and writes nothing.
+// After the save the server rebuilds the contract's strategy rebates (sp_xscltz).
+
+#include "contracts/hthost.h"
 
 #include <QString>
 #include <functional>
@@ -35,19 +38,13 @@ struct ContractSaveContext {
     std::function<bool()> recalculate;          // DBEdit21Click
 };
 
-// The checks, in their order; the first refusal is shown and answers false.
-bool CheckContract(const ContractSaveContext& ctx);
+// The checks of the contract's current row, in their order; the first refusal is shown and answers
+// false.
+bool CheckContract(ClientDataSet* contract, const ContractSaveContext& ctx);
 
-// The checks, then the store. True when the contract with all its rows was written.
-bool SaveContract(const ContractSaveContext& ctx);
-
-// The datasets one contract save writes together.
-struct ContractDocument {
-    ClientDataSet* contract = nullptr;   // the current row is the contract
-    ClientDataSet* decoration = nullptr; // lines of that contract (may be null)
-    ClientDataSet* otherItems = nullptr;
-    ClientDataSet* strategies = nullptr;
-};
+// The checks, then the store of the document: the contract's current row with its lines (a line
+// dataset may be null). True when the contract with all its rows was written.
+bool SaveContract(const ContractDataSets& doc, const ContractSaveContext& ctx);
 
 enum class StoreOutcome { Stored, Rejected, VehicleTaken, StockFailed };
 
@@ -57,7 +54,7 @@ enum class StoreOutcome { Stored, Rejected, VehicleTaken, StockFailed };
 // other workstation reserved the vehicle first) writes nothing and answers VehicleTaken.
 class ContractStore {
   public:
-    ContractStore(const ContractDocument& doc, const QString& originalChassisNo);
+    ContractStore(const ContractDataSets& doc, const QString& originalChassisNo);
     ~ContractStore();
     ContractStore(const ContractStore&) = delete;
     ContractStore& operator=(const ContractStore&) = delete;
@@ -65,7 +62,7 @@ class ContractStore {
     StoreOutcome commit(QString* message = nullptr);
 
   private:
-    ContractDocument doc_;
+    ContractDataSets doc_;
     QString original_;
     ClientDataSet* stock_;
 };
@@ -75,17 +72,17 @@ class ContractStore {
 // when it differs. Nothing is written unless everything is. A rejected contract or line row has
 // been told to the operator by its dataset; VehicleTaken and StockFailed tell nothing (the caller
 // shows the message; *message holds the server's text for StockFailed).
-StoreOutcome StoreContractDocument(const ContractDocument& doc, const QString& originalChassisNo,
+StoreOutcome StoreContractDocument(const ContractDataSets& doc, const QString& originalChassisNo,
                                    QString* message = nullptr);
 
 // 确认 after its right and question: save ("订单信息保存失败。" when it fails), then wx_htqr with
 // its message. True when the contract was saved (the editor closes then, confirmed or not).
-bool ConfirmContract(const ContractSaveContext& ctx);
-// 撤销 after its right and question: wx_xshtcx. True when revoked.
-bool RevokeContract();
+bool ConfirmContract(const ContractDataSets& doc, const ContractSaveContext& ctx);
+// 撤销 of the contract's current row after its right and question: wx_xshtcx. True when revoked.
+bool RevokeContract(ClientDataSet* contract);
 
 // The discount giver chosen: the contract's discount becomes the larger of the giver's own
 // per-vehicle limit and the position limit for the contract's series.
-void PresetDiscountForGiver(const QString& giver);
+void PresetDiscountForGiver(ClientDataSet* contract, const QString& giver);
 
 } // namespace tarvik

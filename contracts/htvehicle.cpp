@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
@@ -347,7 +348,7 @@ bool ExchangeContractVehicle(ContractEditorHost& host, const ContractDataSets& d
 
     // The contract and both vehicles change in one server transaction.
     QString stockMessage;
-    switch (StoreContractDocument(ContractDocument{&xsht}, host.OriginalChassisNo, &stockMessage)) {
+    switch (StoreContractDocument(ContractDataSets{&xsht}, host.OriginalChassisNo, &stockMessage)) {
     case StoreOutcome::Stored:
         break;
     case StoreOutcome::VehicleTaken:

@@ -3,6 +3,7 @@
 #include "contracts/htsql.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"

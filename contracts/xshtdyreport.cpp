@@ -8,6 +8,7 @@
 #include "core/datam.h"
 #include "core/moneytext.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "platform/data/clientdataset.h"

@@ -13,6 +13,7 @@
 #include "core/dispatch.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"

@@ -321,7 +321,7 @@ void Txshtxjf::DBComboBox5Change() {
 
 void Txshtxjf::DBComboBox7Change() {
     const QString giver = text(QStringLiteral("yhr"));
-    if (!giver.isEmpty()) PresetDiscountForGiver(giver);
+    if (!giver.isEmpty()) PresetDiscountForGiver(document_.xsht, giver);
 }
 
 void Txshtxjf::provinceChanged() {
@@ -372,12 +372,12 @@ void Txshtxjf::outletChanged() {
 }
 
 void Txshtxjf::fleetTypeChanged() {
-    LoadStrategyLines(ContractDataSets::Shared(), false,
+    LoadStrategyLines(document_, false,
                       StrategyFilter::ByName(text(QStringLiteral("dkhlx"))));
 }
 
 void Txshtxjf::pageChanged(int index) {
-    FilterStrategyLinesForTab(dm->cds_htxscl, Pages->tabText(index));
+    FilterStrategyLinesForTab(document_.htxscl, Pages->tabText(index));
 }
 
 void Txshtxjf::Button3Click() {
@@ -474,27 +474,27 @@ void Txshtxjf::cxButton2Click() {
 // ---------------------------------------------------------------- amounts and vehicle
 
 void Txshtxjf::DBEdit21Click() {
-    RecalculateContractAmounts(ContractDataSets::Shared(), this);
+    RecalculateContractAmounts(document_, this);
 }
 
 void Txshtxjf::DBGrid1Exit() {
-    TotalDecorationLines(ContractDataSets::Shared(), this);
+    TotalDecorationLines(document_, this);
 }
 
 void Txshtxjf::DBGrid2Exit() {
-    TotalOtherItemLines(ContractDataSets::Shared());
+    TotalOtherItemLines(document_);
 }
 
 void Txshtxjf::cxButton1Click() {
-    ChooseContractVehicle(*this, ContractDataSets::Shared());
+    ChooseContractVehicle(*this, document_);
 }
 
 void Txshtxjf::xc_btnClick() {
-    PutStockVehicleOnContract(*this, ContractDataSets::Shared());
+    PutStockVehicleOnContract(*this, document_);
 }
 
 void Txshtxjf::hc_btnClick() {
-    ExchangeContractVehicle(*this, ContractDataSets::Shared());
+    ExchangeContractVehicle(*this, document_);
 }
 
 QString Txshtxjf::FieldText(ClientDataSet& xsht, const QString& fieldName) const {
@@ -518,8 +518,8 @@ ContractSaveContext Txshtxjf::saveContext() {
     ctx.vehicleSource = VehicleSource();
     ctx.seriesDiscountLimit = &SeriesDiscountLimit;
     ctx.focusNumber = [this] { control(QStringLiteral("htbh"))->setFocus(); };
-    ctx.totalDecorationLines = [this] { return TotalDecorationLines(ContractDataSets::Shared(), this); };
-    ctx.totalOtherItemLines = [] { return TotalOtherItemLines(ContractDataSets::Shared()); };
+    ctx.totalDecorationLines = [this] { return TotalDecorationLines(document_, this); };
+    ctx.totalOtherItemLines = [this] { return TotalOtherItemLines(document_); };
     ctx.recalculate = [this] {
         DBEdit21Click();
         return true;
@@ -528,12 +528,12 @@ ContractSaveContext Txshtxjf::saveContext() {
 }
 
 bool Txshtxjf::SaveContract() {
-    return tarvik::SaveContract(saveContext());
+    return tarvik::SaveContract(document_, saveContext());
 }
 
 void Txshtxjf::refreshAfterStore() {
     try {
-        reopen(dm->cds_xsht);
+        reopen(document_.xsht);
         reopen(dm->cds_gkjd);
     } catch (const Error&) {
     }
@@ -567,7 +567,7 @@ void Txshtxjf::sure_spbtnClick() {
     if (MessageBox(S("订单确认后信息将不能修改,真的要确认吗？"), S("提示"), MsgIcon::Question,
                    {mbYes, mbNo}) != mbYes)
         return;
-    if (!ConfirmContract(saveContext())) return;
+    if (!ConfirmContract(document_, saveContext())) return;
     closeAfterStore();
     refreshAfterStore();
 }
@@ -576,7 +576,7 @@ void Txshtxjf::cx_spbtnClick() {
     if (MessageBox(S("要撤销这份销售订单到未确认状态吗？"), S("提示"), MsgIcon::Question, {mbYes, mbNo}) !=
         mbYes)
         return;
-    if (!RevokeContract()) return;
+    if (!RevokeContract(document_.xsht)) return;
     // The contract list searches again when it is open.
     if (MainFrame* frame = MainFrame::instance())
         if (WorkForm* list = frame->FindForm(QStringLiteral("xshtf")))
@@ -589,7 +589,7 @@ void Txshtxjf::done(int result) {
     DocumentForm::done(result);
     if (isVisible()) return;
     // The strategy lines belong to this showing only.
-    ClientDataSet* lines = dm->cds_htxscl;
+    ClientDataSet* lines = document_.htxscl;
     lines->SetFiltered(false);
     lines->Close();
 }

@@ -2,8 +2,9 @@
 
 // The sales contract editor "销售合同": customer and contract data, the vehicle, the prices and
 // every add-on of one contract, with the actions that move it on (save, confirm, revoke, choose
-// or exchange the vehicle). It works on the current row of the shared contract dataset `cds_xsht`
-// and the line datasets `cds_xszs`, `cds_shxm` and `cds_htxscl` of the data module.
+// or exchange the vehicle). It works on the document it is given: the current row of the contract
+// dataset with its decoration, other item and strategy lines (the registry gives it the data
+// module's `cds_xsht`, `cds_xszs`, `cds_shxm` and `cds_htxscl`, ContractDataSets::Shared()).
 //
 // Opening contract: the opener prepares the row (AppendNewContract or LoadContract of xsht.h, or
 // its own statement; a new row appended by another form is taken as it is), creates the editor
@@ -43,7 +44,7 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
     Q_PROPERTY(bool HideToolBar READ toolBarHidden WRITE setToolBarHidden)
     Q_PROPERTY(QString PrintVariant MEMBER PrintVariant)
   public:
-    explicit Txshtxjf(QWidget* parent = nullptr);
+    explicit Txshtxjf(const ContractDataSets& document, QWidget* parent = nullptr);
     ~Txshtxjf() override;
 
     // --- editor state
@@ -78,7 +79,7 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
 
     // The state rules: which controls the contract's state allows.
     void ApplyContractState();
-    // The checks and the store (see htsave.h); true when the contract was written.
+    // The checks and the store of the document (see htsave.h); true when the contract was written.
     bool SaveContract();
 
   public slots:
@@ -164,6 +165,7 @@ class Txshtxjf : public DocumentForm, public ContractEditorHost {
                             std::function<void()> body);
     // The accessory department's confirmation stamped (on) or taken back, then the contract saved.
     void storeAccessoryConfirmation(bool confirmed);
+    ContractDataSets document_;
     bool hideToolBar_ = false;
     QHash<QString, std::function<QStringList()>> fills_; // the pick lists by field
 };

@@ -107,7 +107,7 @@ bool isHttps(const QString& url) {
 void Txshtxjf::zh_btnClick() {
     if (text(QStringLiteral("cwzt")) < QLatin1String("2")) return tell(S("财务预收后才能操作。"));
     if (text(QStringLiteral("dph")).isEmpty()) return tell(S("请先选定一辆车再做装潢。"));
-    ClientDataSet* lines = dm->cds_xszs;
+    ClientDataSet* lines = document_.xszs;
     OpenWith(*lines, HtSql("decoration_lines"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text(QStringLiteral("htbh"))}});
     const double previous = lines->IsEmpty() ? 0.0 : master()->FieldByName(QStringLiteral("zsfhj")).AsFloat();
@@ -121,7 +121,7 @@ void Txshtxjf::zh_btnClick() {
 void Txshtxjf::qt_btnClick() {
     if (text(QStringLiteral("cwzt")) < QLatin1String("2")) return tell(S("财务预收后才能操作。"));
     if (text(QStringLiteral("dph")).isEmpty()) return tell(S("请先选定一辆车再做其它项目。"));
-    ClientDataSet* lines = dm->cds_shxm;
+    ClientDataSet* lines = document_.shxm;
     OpenWith(*lines, HtSql("other_item_lines"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text(QStringLiteral("htbh"))}});
     ClientDataSet* c = master();
@@ -252,7 +252,7 @@ void Txshtxjf::cxButton4Click() {
 }
 
 void Txshtxjf::decorationLineEdit() {
-    ClientDataSet* lines = dm->cds_xszs;
+    ClientDataSet* lines = document_.xszs;
     if (!lines->Active() || lines->IsEmpty()) return;
     const bool gift = lines->FieldByName(QStringLiteral("lb")).AsString().trimmed() == S("赠送");
     const bool confirmed = text(QStringLiteral("ypqrzt")) == QLatin1String("1");
@@ -265,19 +265,19 @@ void Txshtxjf::decorationLineEdit() {
 }
 
 void Txshtxjf::otherItemLineEdit() {
-    ClientDataSet* lines = dm->cds_shxm;
+    ClientDataSet* lines = document_.shxm;
     if (!lines->Active() || lines->IsEmpty()) return;
     const bool gift = lines->FieldByName(QStringLiteral("lb")).AsString().trimmed() == S("赠送");
     ShowFormModal({.className = QStringLiteral("Tshxmbjf")}, [gift](QWidget* form) { tickGiftBox(form, gift); });
 }
 
 void Txshtxjf::decorationLineDelete() {
-    ClientDataSet* lines = dm->cds_xszs;
+    ClientDataSet* lines = document_.xszs;
     if (lines->Active() && !lines->IsEmpty()) lines->Delete();
 }
 
 void Txshtxjf::otherItemLineDelete() {
-    ClientDataSet* lines = dm->cds_shxm;
+    ClientDataSet* lines = document_.shxm;
     if (lines->Active() && !lines->IsEmpty()) lines->Delete();
 }
 
@@ -373,7 +373,7 @@ void Txshtxjf::dy_btnClick() {
 
 // The decoration work order of the print centre, over the editor's decoration lines.
 void Txshtxjf::Button1Click() {
-    printdoc::DecorationWorkOrder(dm->cds_xszs);
+    printdoc::DecorationWorkOrder(document_.xszs);
 }
 
 void Txshtxjf::btn_uploadClick() {

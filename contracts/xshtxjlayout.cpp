@@ -83,7 +83,8 @@ QVector<GridColumn> strategyColumns() {
 
 // ---------------------------------------------------------------- construction
 
-Txshtxjf::Txshtxjf(QWidget* parent) : DocumentForm(dm->cds_xsht, parent) {
+Txshtxjf::Txshtxjf(const ContractDataSets& document, QWidget* parent)
+    : DocumentForm(document.xsht, parent), document_(document) {
     setObjectName(QStringLiteral("xshtxjf"));
     setWindowTitle(S("销售合同"));
     SetUpContractRecord();
@@ -304,7 +305,7 @@ void Txshtxjf::buildPages() {
     pick("ty", S("拓印"), {S("有"), S("无")});
     addField({.field = "ypqrr", .label = S("用品确认人"), .editor = Editor::Text, .readOnly = true});
     amount("zsfhjcb", S("装潢成本合计"), true); // shown for the item-priced site only: last in the row
-    grid(deco, decorationGrid, "decorationGrid", dm->cds_xszs,
+    grid(deco, decorationGrid, "decorationGrid", document_.xszs,
          {{"zsdm", S("装潢代码")},
           {"mc", S("装潢名称")},
           {"lb", S("赠送")},
@@ -421,7 +422,7 @@ void Txshtxjf::buildPages() {
     pick("dkhlx", S("大客户类型"));
     amount("dkhbt", S("大客户补贴"));
     pick("dkhbtdf", S("大客户补贴垫付"), yesNo());
-    grid(fleet, fleetGrid, "fleetGrid", dm->cds_htxscl, strategyColumns());
+    grid(fleet, fleetGrid, "fleetGrid", document_.htxscl, strategyColumns());
 
     // 置换
     QVBoxLayout* tradeIn = page(S("置换"));
@@ -431,7 +432,7 @@ void Txshtxjf::buildPages() {
     amount("qybt", S("企业补贴"));
     pick("qybtdf", S("企业补贴垫付"), yesNo());
     amount("hmbt", S("惠民补贴"));
-    grid(tradeIn, tradeInGrid, "tradeInGrid", dm->cds_htxscl, strategyColumns());
+    grid(tradeIn, tradeInGrid, "tradeInGrid", document_.htxscl, strategyColumns());
 
     // 其它
     QVBoxLayout* other = page(S("其它"));
@@ -452,7 +453,7 @@ void Txshtxjf::buildPages() {
     pick("clybqx", S("车辆延保期限"), {S("一年"), S("二年"), S("三年"), S("四年"), S("五年")});
     amount("clybje", S("车辆延保费用"));
     amount("clybyh", S("车辆延保优惠"));
-    grid(other, otherItemGrid, "otherItemGrid", dm->cds_shxm,
+    grid(other, otherItemGrid, "otherItemGrid", document_.shxm,
          {{"xmdm", S("项目编码")},
           {"mc", S("项目名称")},
           {"lb", S("赠送")},
@@ -492,7 +493,7 @@ void Txshtxjf::buildPages() {
         connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
             QMenu menu(this);
             menu.addAction(S("删除"), this,
-                           [] { RunAction({}, [] { DeleteStrategyLine(dm->cds_htxscl); }); });
+                           [this] { RunAction({}, [this] { DeleteStrategyLine(document_.htxscl); }); });
             menu.exec(g->viewport()->mapToGlobal(at));
         });
         // As on the other items grid: the line editor of the add-on dialogs.

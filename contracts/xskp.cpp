@@ -8,6 +8,7 @@
 #include "core/functiontree.h"
 #include "core/mainwindow.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"

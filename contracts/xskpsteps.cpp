@@ -9,6 +9,7 @@
 #include "core/datam.h"
 #include "core/functiontree.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"

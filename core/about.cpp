@@ -2,7 +2,7 @@
 
 #include "core/configure.h"
 #include "core/datam.h"
-#include "core/pub.h"
+#include "core/publogin.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"
 #include "platform/win/safepaths.h"

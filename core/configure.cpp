@@ -1,7 +1,7 @@
 #include "core/configure.h"
 
 #include "core/datam.h"
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"

@@ -5,6 +5,7 @@
 #include "core/sessionlogin.h"
 
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/reconcile.h"
 #include "core/serverlists.h"
 #include "core/siteprofiles.h"

@@ -4,6 +4,8 @@
 #include "core/login.h"
 #include "core/mainwindow.h"
 #include "core/pub.h"
+#include "core/publogin.h"
+#include "core/pubmodes.h"
 #include "core/sharedroutines.h"
 #include "core/statements.h"
 

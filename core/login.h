@@ -5,7 +5,7 @@
 // the password and the operator's state, offers the program update and records the login. It
 // writes the login state of pub.h and lives to the end of the run (`loginf`).
 
-#include "core/pub.h"
+#include "core/publogin.h"
 #include "core/startup.h"
 #include "core/update.h"
 

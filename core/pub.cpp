@@ -1,4 +1,9 @@
 #include "core/pub.h"
+#include "core/pubconnection.h"
+#include "core/pubdevices.h"
+#include "core/publogin.h"
+#include "core/pubmodes.h"
+#include "core/pubsales.h"
 
 namespace tarvik {
 

@@ -1,6 +1,6 @@
 #include "core/serverlists.h"
 
-#include "core/pub.h"
+#include "core/pubconnection.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/inifile.h"

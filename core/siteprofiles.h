@@ -8,17 +8,13 @@
 //
 // A site without a row of its own behaves as the default row (every member at its default below).
 
+#include "platform/ui/requiredvalues.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 namespace tarvik {
-
-// A value a site requires before a save, in the order asked, with its message.
-struct SiteRequiredValue {
-    const char* field;
-    const char* message;
-};
 
 // A caption a site gives a field instead of the form's own.
 struct SiteCaption {
@@ -71,9 +67,9 @@ struct SiteProfile {
 
     // Used cars.
     // The used-car stock editor's values required after the VIN and the stock date.
-    QVector<SiteRequiredValue> usedStockRequired;
+    QVector<RequiredValue> usedStockRequired;
     // The purchase deal's values required after every deal's own.
-    QVector<SiteRequiredValue> usedPurchaseRequired;
+    QVector<RequiredValue> usedPurchaseRequired;
     // The purchase and sale deals show the new car's market price, the estimate and the customer's price
     // (scj, pgj, dj); false: the sale shows the auction price (zgpmj) instead.
     bool usedCarDealPrices = true;

@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/publogin.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/statements.h"

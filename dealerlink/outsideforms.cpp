@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/localmachine.h"
 #include "core/pub.h"
+#include "core/publogin.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "dealerlink/linksql.h"

@@ -1,7 +1,6 @@
 #include "decorations/xszsbj.h"
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/siteprofiles.h"
 #include "decorations/zsrules.h"
 #include "platform/data/clientdataset.h"

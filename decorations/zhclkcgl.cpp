@@ -3,6 +3,7 @@
 #include "core/configure.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
 #include "decorations/xszsbj.h"

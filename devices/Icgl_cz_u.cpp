@@ -1,6 +1,7 @@
 #include "devices/Icgl_cz_u.h"
 
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "devices/Icgl_u.h"
 #include "devices/cardsave.h"
 #include "platform/data/clientdataset.h"

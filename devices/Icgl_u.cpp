@@ -4,6 +4,7 @@
 #include "core/dispatch.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "devices/IcCard_U.h"

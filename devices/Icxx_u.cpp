@@ -1,6 +1,7 @@
 #include "devices/Icxx_u.h"
 
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "devices/IcCard_U.h"
 #include "devices/cardsave.h"
 #include "devices/devicesql.h"

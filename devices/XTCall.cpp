@@ -1,7 +1,7 @@
 #include "devices/XTCall.h"
 
 #include "core/configure.h"
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/sharedroutines.h"
 #include "devices/formwords.h"
 #include "devices/webservice_crm.h"

@@ -1,6 +1,7 @@
 #include "devices/cardsave.h"
 
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "devices/devicesql.h"
 #include "platform/data/clientdataset.h"
 

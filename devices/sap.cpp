@@ -1,6 +1,6 @@
 #include "devices/sap.h"
 
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/web/webbrowser.h"

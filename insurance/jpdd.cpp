@@ -4,6 +4,7 @@
 #include "core/datam.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "insurance/bxrules.h"

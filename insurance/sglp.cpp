@@ -3,7 +3,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/formparts.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "insurance/bxrules.h"
 #include "insurance/bxsql.h"

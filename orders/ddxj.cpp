@@ -2,7 +2,6 @@
 
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "orders/carcatalogue.h"

@@ -103,7 +103,7 @@ void Tcwdkf::RunSearch() {
 
 void Tcwdkf::NewRemittance() {
     AppendReport(dataSet(), kRemittanceEmpty, {{"dkr", OperatorName}, {"xsgsdm", QStringLiteral("X01")}});
-    Tcwdknrf editor(this);
+    Tcwdknrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
@@ -112,7 +112,7 @@ void Tcwdkf::OpenRemittance() {
     ClientDataSet* ds = dataSet();
     if (!HasRows(ds)) return;
     ds->Edit();
-    Tcwdknrf editor(this);
+    Tcwdknrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("edit");
     // A remittance the manufacturer has received is no longer changed here.
     if (ds->FieldByName(QStringLiteral("zt")).AsString() == QLatin1String("1"))
@@ -120,7 +120,7 @@ void Tcwdkf::OpenRemittance() {
     ExecModal(editor);
 }
 
-Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
+Tcwdknrf::Tcwdknrf(ClientDataSet* remittances, QWidget* parent) : DocumentForm(remittances, parent) {
     setObjectName(QStringLiteral("cwdknrf"));
     setWindowTitle(QStringLiteral("财务打款"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -130,6 +130,7 @@ Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
     SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), [this] { Save(); });
     setSaveWords({.failed = QStringLiteral("打款信息保存失败，请检查网络。"),
                   .saved = QStringLiteral("打款信息保存成功。")});
+    addRequiredValues({{"dkfs", "请选择打款方式。"}, {"je", "金额不能为空，请重输。"}});
     addField({.field = QStringLiteral("pmdkdw"), .label = QStringLiteral("票面打款单位")});
     addField({.field = QStringLiteral("je"), .label = QStringLiteral("打款金额")});
     auto* way = qobject_cast<DBComboBox*>(
@@ -163,10 +164,6 @@ Tcwdknrf::Tcwdknrf(QWidget* parent) : DocumentForm(dm2->cds_cwdk, parent) {
 // every save stamped after the checks, the outcome told, the list read again.
 void Tcwdknrf::Save() {
     save();
-}
-
-bool Tcwdknrf::checkRules() {
-    return !RefuseFirstEmpty(this, {{"dkfs", "请选择打款方式。"}, {"je", "金额不能为空，请重输。"}});
 }
 
 void Tcwdknrf::beforeApply() {

@@ -34,14 +34,14 @@ class Tcwdkf : public DatedReportList {
 class Tcwdknrf : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Tcwdknrf(QWidget* parent = nullptr);
+    // remittances: the remittance dataset whose current row the editor saves (the list's).
+    explicit Tcwdknrf(ClientDataSet* remittances, QWidget* parent = nullptr);
 
     FormAction *CloseAction, *NoteAction, *SaveAction;
 
     void Save();
 
   protected:
-    bool checkRules() override;
     void beforeApply() override;
     void afterSave() override;
 };

@@ -131,7 +131,7 @@ bool SaveSucceeds(const std::function<bool()>& save, const SaveFailure& failed) 
     return false;
 }
 
-void SetUploadSave(DocumentForm& form, const QString& saved, bool drawsBeforeApply) {
+void SetUploadSave(DocumentForm& form, const QString& saved) {
     form.setNothingToSaveWords({.text = QStringLiteral("没有数据需要保存。                    "),
                                 .caption = QStringLiteral("警告信息"),
                                 .icon = MsgIcon::Warning});
@@ -139,8 +139,7 @@ void SetUploadSave(DocumentForm& form, const QString& saved, bool drawsBeforeApp
                        .saved = saved,
                        .caption = QStringLiteral("出错信息"),
                        .failedIcon = MsgIcon::Error,
-                       .savedCaption = QStringLiteral("提示信息"),
-                       .failedBeforeApply = drawsBeforeApply});
+                       .savedCaption = QStringLiteral("提示信息")});
     form.setClosedBySave(false);
 }
 

@@ -53,9 +53,9 @@ struct SaveFailure {
 bool SaveSucceeds(const std::function<bool()>& save, const SaveFailure& failed);
 // The platform save of an exchange editor's 上传: "没有数据需要保存。" (警告信息) for a document without
 // changes, before the checks; "数据保存出错，请修改。" (出错信息) when the server refuses the write, or
-// an error breaks off beforeApply() too when `drawsBeforeApply` (a number the server reserves);
-// `saved` (提示信息) after it. The editor stays open on the document.
-void SetUploadSave(DocumentForm& form, const QString& saved, bool drawsBeforeApply = false);
+// a step of beforeApply() the editor runs as the save's own fails (runSaveStep: a number the server
+// reserves); `saved` (提示信息) after it. The editor stays open on the document.
+void SetUploadSave(DocumentForm& form, const QString& saved);
 // Reads the rows of q into the set (emptied first when open) under the wait cursor, with
 // "正在检索数据，请稍候…… " in `wait`; an error clears it and tells "检索数据出错，请重试。            "
 // (caption "出错信息"). Answers whether the rows came.

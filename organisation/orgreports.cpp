@@ -53,17 +53,6 @@ QStringList ReportColumn(const char* statement, const Params& params) {
     return values;
 }
 
-bool RefuseFirstEmpty(DocumentForm* form, std::initializer_list<RequiredField> fields) {
-    for (const RequiredField& f : fields) {
-        const QString name = QString::fromLatin1(f.field);
-        if (!form->master()->FieldByName(name).AsString().trimmed().isEmpty()) continue;
-        Say(QString::fromUtf8(f.message));
-        if (QWidget* box = form->control(name)) box->setFocus();
-        return true;
-    }
-    return false;
-}
-
 void RefreshReportList(ClientDataSet* ds, const char* emptyStatement, QWidget* list) {
     if (ds->CommandText() == emptyText(emptyStatement)) return;
     if (auto* form = qobject_cast<ListForm*>(list))

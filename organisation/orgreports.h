@@ -46,14 +46,6 @@ void NumberNewReport(ClientDataSet* ds, const char* numberField, const QString& 
 // private query, so that no shared dataset moves).
 QStringList ReportColumn(const char* statement, const Params& params = {});
 
-// An editor's required fields in their order: the first one empty after trimming shows its message
-// (caption "提示") and takes the focus. Answers whether one refused.
-struct RequiredField {
-    const char* field;
-    const char* message;
-};
-bool RefuseFirstEmpty(DocumentForm* form, std::initializer_list<RequiredField> fields);
-
 // A date picker of a query panel ("yyyy-MM-dd" shown), its value as "yyyymmdd".
 QDateEdit* NewDatePicker(const char* name);
 QString PickedDate(const QDateEdit* picker);

@@ -119,7 +119,7 @@ void Tpxsqdgl::tabShown(int index) {
 void Tpxsqdgl::OpenApplication(bool fresh) {
     ClientDataSet* ds = dataSet();
     if (!fresh && (!ds->Active() || ds->IsEmpty())) return;
-    Tpxsqd editor(this);
+    Tpxsqd editor(ds, this);
     if (fresh) editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
@@ -146,9 +146,10 @@ void Tpxsqdgl::DeleteApplication() {
 
 // ---------------------------------------------------------------- the editor
 
-Tpxsqd::Tpxsqd(QWidget* parent) : ExchangeEditor(dm->pxsqdtmp_cds, "pxsqd", "培训申请报告", parent) {
+Tpxsqd::Tpxsqd(ClientDataSet* applications, QWidget* parent)
+    : ExchangeEditor(applications, "pxsqd", "培训申请报告", parent) {
     setCloseQuestion(kApplicationQuestion);
-    SetUploadSave(*this, QStringLiteral("数据保存成功。           "), true);
+    SetUploadSave(*this, QStringLiteral("数据保存成功。           "));
     NewAction = addTool("新单", [this] { NewApplication(); });
     UploadAction = addTool("上传", [this] { Upload(); });
     addMoveTools(kApplicationQuestion, kApplicationQuestion);
@@ -316,14 +317,17 @@ bool Tpxsqd::checkRules() {
 }
 
 void Tpxsqd::beforeApply() {
-    // The dealer's next number, reserved on the server for this application.
-    ClientDataSet* ds = master();
-    QString number;
-    QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
-                {{QStringLiteral("fwzh"), DealerCode}});
-    ds->Edit();
-    ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
-    ds->Post();
+    // The dealer's next number, reserved on the server for this application; a number not drawn is a
+    // failed save.
+    runSaveStep([this] {
+        ClientDataSet* ds = master();
+        QString number;
+        QueryString(ExchangeSql("application_number"), QStringLiteral("bh"), number,
+                    {{QStringLiteral("fwzh"), DealerCode}});
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("bh")).SetAsInteger(number.toInt());
+        ds->Post();
+    });
 }
 
 void Tpxsqd::afterSave() {

@@ -41,7 +41,8 @@ class Tpxsqdgl : public ExchangeList {
 class Tpxsqd : public ExchangeEditor {
     Q_OBJECT
   public:
-    explicit Tpxsqd(QWidget* parent = nullptr);
+    // applications: the dataset of the application the editor saves.
+    explicit Tpxsqd(ClientDataSet* applications, QWidget* parent = nullptr);
 
     DBDateEdit* rq_dtp;
     DBComboBox* yf_cmb;

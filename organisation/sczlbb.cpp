@@ -67,7 +67,7 @@ void Tsczlbbf::NewReport() {
                   {"jxsh", DealerCode},
                   {"jxsjc", DealerShortName},
                   {"czymc", OperatorName}});
-    Tsczlbbnrf editor(this);
+    Tsczlbbnrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
@@ -76,7 +76,7 @@ void Tsczlbbf::OpenReport() {
     ClientDataSet* ds = dataSet();
     if (!HasRows(ds)) return;
     ds->Edit();
-    Tsczlbbnrf editor(this);
+    Tsczlbbnrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("edit");
     const QString status = OrgText(ds, "zt");
     if (status > QLatin1String("1")) editor.SaveAction->setEnabled(false);
@@ -96,7 +96,7 @@ void Tsczlbbf::DeleteReport() {
                         QStringLiteral("该份补办报告删除成功。"), kReissueEmpty, this);
 }
 
-Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) {
+Tsczlbbnrf::Tsczlbbnrf(ClientDataSet* requests, QWidget* parent) : DocumentForm(requests, parent) {
     setObjectName(QStringLiteral("sczlbbnrf"));
     setWindowTitle(QStringLiteral("随车资料补办"));
     QToolBar* bar = EditorToolBar(this);
@@ -147,6 +147,7 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
                                       QStringLiteral("附件上传失败，请检查网络是否正常！"));
     setSaveWords(
         {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
+    addRequiredValues({{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}});
 }
 
 // The platform's save: content, reason and VIN refused in that order, the attachment uploaded and a
@@ -154,11 +155,6 @@ Tsczlbbnrf::Tsczlbbnrf(QWidget* parent) : DocumentForm(dm2->cds_sczlbb, parent) 
 // outcome told, the list read again.
 void Tsczlbbnrf::Save() {
     save();
-}
-
-bool Tsczlbbnrf::checkRules() {
-    return !RefuseFirstEmpty(
-        this, {{"bbnr", "补办内容不能为空。"}, {"bbyy", "补办原因不能为空。"}, {"dph", "底盘号不能为空。"}});
 }
 
 void Tsczlbbnrf::beforeApply() {

@@ -26,7 +26,8 @@ class Tsczlbbf : public DatedReportList {
 class Tsczlbbnrf : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Tsczlbbnrf(QWidget* parent = nullptr);
+    // requests: the request dataset whose current row the editor saves (the list's).
+    explicit Tsczlbbnrf(ClientDataSet* requests, QWidget* parent = nullptr);
 
     FormAction *CloseAction, *SaveAction, *AcceptAction;
     QLineEdit* StatusEdit;
@@ -36,7 +37,6 @@ class Tsczlbbnrf : public DocumentForm {
     void Accept();
 
   protected:
-    bool checkRules() override;
     void beforeApply() override;
     void saveRefused() override;
     void afterSave() override;

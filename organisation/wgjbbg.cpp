@@ -53,7 +53,7 @@ void Twgjbbgf::NewReport() {
                   {"jxsh", DealerCode},
                   {"jxsjc", DealerShortName},
                   {"jbr", OperatorName}});
-    Twgjbbgnrf editor(this);
+    Twgjbbgnrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
@@ -62,7 +62,7 @@ void Twgjbbgf::OpenReport() {
     ClientDataSet* ds = dataSet();
     if (!HasRows(ds)) return;
     ds->Edit();
-    Twgjbbgnrf editor(this);
+    Twgjbbgnrf editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("edit");
     // Confirmed reports are the manufacturer's to move on.
     if (OrgText(ds, "zt") > QLatin1String("1")) editor.SaveAction->setEnabled(false);
@@ -77,7 +77,7 @@ void Twgjbbgf::DeleteReport() {
                         QStringLiteral("该份举报报告删除成功。"), kViolationEmpty, this);
 }
 
-Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) {
+Twgjbbgnrf::Twgjbbgnrf(ClientDataSet* reports, QWidget* parent) : DocumentForm(reports, parent) {
     setObjectName(QStringLiteral("wgjbbgnrf"));
     setWindowTitle(QStringLiteral("违规举报"));
     QToolBar* bar = EditorToolBar(this);
@@ -128,6 +128,7 @@ Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) 
                                       QStringLiteral("附件上传失败，请检查网络是否畅通！"));
     setSaveWords(
         {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
+    addRequiredValues({{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}});
     setClosedBySave(false);
     setFieldGrid(nullptr);
     StatusEdit->setText(master()->FieldByName(QStringLiteral("zt")).DisplayText());
@@ -138,10 +139,6 @@ Twgjbbgnrf::Twgjbbgnrf(QWidget* parent) : DocumentForm(dm2->cds_wgjbbg, parent) 
 // written), the outcome told, the editor left open.
 void Twgjbbgnrf::Save() {
     save();
-}
-
-bool Twgjbbgnrf::checkRules() {
-    return !RefuseFirstEmpty(this, {{"bjhjxsjc", "被举报方名称不能为空。"}, {"ms", "事件描述不能为空。"}});
 }
 
 void Twgjbbgnrf::beforeApply() {

@@ -26,7 +26,8 @@ class Twgjbbgf : public DatedReportList {
 class Twgjbbgnrf : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Twgjbbgnrf(QWidget* parent = nullptr);
+    // reports: the report dataset whose current row the editor saves (the list's).
+    explicit Twgjbbgnrf(ClientDataSet* reports, QWidget* parent = nullptr);
 
     FormAction *CloseAction, *SaveAction, *ConfirmAction;
     QLineEdit* StatusEdit;
@@ -36,7 +37,6 @@ class Twgjbbgnrf : public DocumentForm {
     void Confirm();
 
   protected:
-    bool checkRules() override;
     void beforeApply() override;
     void saveRefused() override;
     void afterSave() override;

@@ -83,14 +83,14 @@ void Tzdscxxfk_f::NewReport() {
                   {"jxsh", DealerCode},
                   {"jxsmc", DealerShortName},
                   {"tbr", OperatorName}});
-    Tzdscbg_f editor(this);
+    Tzdscbg_f editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("new");
     ExecModal(editor);
 }
 
 void Tzdscxxfk_f::OpenReport() {
     if (!HasRows(dataSet())) return;
-    Tzdscbg_f editor(this);
+    Tzdscbg_f editor(dataSet(), this);
     editor.OpenMode = QStringLiteral("edit");
     ExecModal(editor);
 }
@@ -119,7 +119,7 @@ void Tzdscxxfk_f::DeleteReport() {
     RefreshReportList(ds, kMarketEmpty, this);
 }
 
-Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
+Tzdscbg_f::Tzdscbg_f(ClientDataSet* reports, QWidget* parent) : DocumentForm(reports, parent) {
     setObjectName(QStringLiteral("zdscbg_f"));
     setWindowTitle(QStringLiteral("重大市场报告单"));
     // Unsaved edits stay in the shared list as they are.
@@ -176,6 +176,7 @@ Tzdscbg_f::Tzdscbg_f(QWidget* parent) : DocumentForm(dm->cds_zdscxxfk, parent) {
                                       QStringLiteral("附件上传失败，请检查网络是否畅通！"));
     setSaveWords(
         {.failed = QStringLiteral("信息保存失败，请重试。"), .saved = QStringLiteral("信息保存成功。")});
+    addRequiredValues({{"xxztc", "提报主题不能为空。"}, {"xxlb", "信息类别不能为空。"}, {"xxly", "信息来源不能为空。"}});
     setClosedBySave(false);
 }
 
@@ -195,12 +196,6 @@ void Tzdscbg_f::firstShown() {
 // the outcome told, the editor left open.
 void Tzdscbg_f::Save() {
     save();
-}
-
-bool Tzdscbg_f::checkRules() {
-    return !RefuseFirstEmpty(
-        this,
-        {{"xxztc", "提报主题不能为空。"}, {"xxlb", "信息类别不能为空。"}, {"xxly", "信息来源不能为空。"}});
 }
 
 void Tzdscbg_f::beforeApply() {

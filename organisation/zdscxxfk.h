@@ -33,7 +33,8 @@ class Tzdscxxfk_f : public ListForm {
 class Tzdscbg_f : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Tzdscbg_f(QWidget* parent = nullptr);
+    // reports: the report dataset whose current row the editor saves (the list's).
+    explicit Tzdscbg_f(ClientDataSet* reports, QWidget* parent = nullptr);
 
     FormAction *CloseAction, *SaveAction, *ConfirmAction;
     QLabel* StatusLabel;
@@ -44,7 +45,6 @@ class Tzdscbg_f : public DocumentForm {
 
   protected:
     void firstShown() override;
-    bool checkRules() override;
     void beforeApply() override;
     void saveRefused() override;
     void afterSave() override;

@@ -8,6 +8,7 @@
 #include "core/dealerlink.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"

@@ -1,6 +1,5 @@
 #include "prospects/khscsjnr.h"
 
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
 #include "platform/ui/dbcontrols.h"

@@ -1,6 +1,7 @@
 #include "prospects/klml.h"
 
 #include "core/pub.h"
+#include "core/publogin.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"

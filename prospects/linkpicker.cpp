@@ -1,6 +1,5 @@
 #include "prospects/linkpicker.h"
 
-#include "core/pub.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"

@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/publogin.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"

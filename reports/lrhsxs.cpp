@@ -1,6 +1,5 @@
 #include "reports/lrhsxs.h"
 
-#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"

@@ -5,6 +5,7 @@
 #include "core/dbgrid.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"

@@ -2,7 +2,6 @@
 
 #include "core/datam.h"
 #include "core/localmachine.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"

@@ -255,7 +255,7 @@ void Tesc_cg_f::NewClick() {
     SetNewDealDefaults(*ds);
     ClientDataSet* sellers = dm2->cds_esc_kh_sg;
     if (prospectTab() && sellers->Active() && !sellers->IsEmpty()) CopySellerProspect(*sellers, *ds);
-    Tesc_cg_xj_f editor;
+    Tesc_cg_xj_f editor(dataSet());
     editor.EditMode = QStringLiteral("xj");
     editor.HeadOfficeApproval = HeadOfficeApproval;
     ExecModal(editor);
@@ -263,7 +263,7 @@ void Tesc_cg_f::NewClick() {
 
 void Tesc_cg_f::OpenClick() {
     if (!hasDeals()) return;
-    Tesc_cg_xj_f editor;
+    Tesc_cg_xj_f editor(dataSet());
     editor.HeadOfficeApproval = HeadOfficeApproval;
     editor.save_btn->setEnabled(false);
     editor.SetControlsEditable(false, editor.palette().color(QPalette::Button));

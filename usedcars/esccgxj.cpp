@@ -40,12 +40,22 @@ const char* const kDateFields[] = {"scpgrq", "mcpgrq", "gcrq", "jhgcrq", "scrq",
 
 } // namespace
 
-Tesc_cg_xj_f::Tesc_cg_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, parent) {
+namespace {
+
+// The values a deal must have before it is saved, with the message their absence gives; the site's
+// own follow them.
+const QVector<RequiredValue> kEveryDealRequires{
+    {"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},       {"kh_xb", "客户性别不能为空！"},
+    {"kh_lxdh", "联系电话不能为空！"}, {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
+
+} // namespace
+
+Tesc_cg_xj_f::Tesc_cg_xj_f(ClientDataSet* deals, QWidget* parent) : DocumentForm(deals, parent) {
     setObjectName(QStringLiteral("esc_cg_xj_f"));
     setWindowTitle(S("二手车收购新建"));
     setCloseQuestionEnabled(false);
     buildPages();
-    DeclareUsedCarSave(*this);
+    DeclareUsedCarSave(*this, kEveryDealRequires + CurrentSiteProfile().usedPurchaseRequired);
     tq_btn = NamedAction(addAction({.caption = S("提取")}, [this] { tq_btnClick(); }), "tq_btn");
     edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
     save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
@@ -186,16 +196,6 @@ void Tesc_cg_xj_f::SetControlsEditable(bool editable, const QColor& colour) {
     SetDocumentEditable(*this, editable, colour, {QStringLiteral("zyh"), QStringLiteral("xjsj")});
 }
 
-namespace {
-
-// A value a deal must have before it is saved, with the message its absence gives.
-using RequiredValue = SiteRequiredValue;
-const QVector<RequiredValue> kEveryDealRequires{
-    {"kh_mc", "客户名称不能为空！"},   {"dph", "底盘号不能为空！"},       {"kh_xb", "客户性别不能为空！"},
-    {"kh_lxdh", "联系电话不能为空！"}, {"xsymc", "收购员名称不能为空！"}, {"pl", "排量不能为空！"}};
-
-} // namespace
-
 void Tesc_cg_xj_f::firstShown() {
     RunGuarded([this] { formShow(); });
 }
@@ -275,25 +275,9 @@ void Tesc_cg_xj_f::edit_btnClick() {
     save_btn->setEnabled(true);
 }
 
-bool Tesc_cg_xj_f::checkRequired() {
-    auto run = [this](const QVector<RequiredValue>& values) {
-        for (const RequiredValue& r : values) {
-            QWidget* box = control(QLatin1String(r.field));
-            if (ControlText(box).trimmed().isEmpty()) {
-                MessageBox(S(r.message), S("提示"), MsgIcon::Information);
-                box->setFocus();
-                return false;
-            }
-        }
-        return true;
-    };
-    return run(kEveryDealRequires) && run(CurrentSiteProfile().usedPurchaseRequired);
-}
-
-// 1.–5. The required values (the site's own after them), then the VIN: not in another deal not
-// handed over (a new deal), not in stock.
+// 1.–5. After the required values (the site's own after them, see the constructor), the VIN: not in
+// another deal not handed over (a new deal), not in stock.
 bool Tesc_cg_xj_f::checkRules() {
-    if (!checkRequired()) return false;
     const QString refusal = DealVinRefusal(ControlText(control(QStringLiteral("dph"))).trimmed(),
                                            EditMode == QLatin1String("xj"));
     if (refusal.isEmpty()) return true;

@@ -24,7 +24,8 @@ class Tesc_cg_xj_f : public DocumentForm {
     Q_PROPERTY(QString EditMode MEMBER EditMode)
     Q_PROPERTY(QString HeadOfficeApproval MEMBER HeadOfficeApproval)
   public:
-    explicit Tesc_cg_xj_f(QWidget* parent = nullptr);
+    // deals: the deal dataset whose current row the editor saves (the list's).
+    explicit Tesc_cg_xj_f(ClientDataSet* deals, QWidget* parent = nullptr);
 
     QString EditMode;           // "xj" new, "xg" after 编辑, empty for an opened deal
     QString HeadOfficeApproval; // "1": the head office approves, 审核 is not offered
@@ -64,7 +65,6 @@ class Tesc_cg_xj_f : public DocumentForm {
     void formShow();
     void showPhoto();
     QString text(const char* field) const;
-    bool checkRequired();
 };
 
 } // namespace tarvik

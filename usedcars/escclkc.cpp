@@ -213,7 +213,7 @@ void Tesc_clkc_f::tabChanged() {
 void Tesc_clkc_f::openClick() {
     ClientDataSet* ds = dataSet();
     if (!ds->Active() || ds->IsEmpty()) return;
-    TForm_esc_clxx form(this);
+    TForm_esc_clxx form(ds, this);
     form.save_btn->setEnabled(false);
     form.SetControlsEditable(false, palette().color(QPalette::Button));
     ExecModal(form);

@@ -32,7 +32,7 @@
 
 namespace tarvik {
 
-Tesc_clkc_xj_f::Tesc_clkc_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, parent) {
+Tesc_clkc_xj_f::Tesc_clkc_xj_f(ClientDataSet* deals, QWidget* parent) : DocumentForm(deals, parent) {
     setObjectName(QStringLiteral("esc_clkc_xj_f"));
     setWindowTitle(S("二手车库存新增"));
     buildFields();
@@ -137,7 +137,7 @@ int Tesc_clkc_xj_f::OpenNew(QWidget* parent) {
         {"cd", "国产"}, {"cllb", "小轿车"}, {"bslx", "手动"}, {"yyt", "家庭使用"}, {"tcdd", "在厂"}};
     for (const auto& [field, value] : defaults)
         EscPut(ds, field, S(value));
-    Tesc_clkc_xj_f form(parent);
+    Tesc_clkc_xj_f form(ds, parent);
     form.confirm_btn->setEnabled(true);
     return ExecModal(form);
 }
@@ -174,16 +174,10 @@ void Tesc_clkc_xj_f::clearPicture() {
 void Tesc_clkc_xj_f::confirmClick() {
     ClientDataSet* ds = master();
     if (!ds->Active()) return;
-    auto missing = [this](const char* field, const char* message) {
-        if (!ControlText(control(QLatin1String(field))).trimmed().isEmpty()) return false;
-        MessageBox(S(message), S("提示"), MsgIcon::Information);
-        control(QLatin1String(field))->setFocus();
-        return true;
-    };
     // 1. - 3. The values each site requires, in their order.
-    if (missing("dph", "底盘号不能为空！") || missing("kcrq", "库存日期不能为空！")) return;
-    for (const SiteRequiredValue& r : CurrentSiteProfile().usedStockRequired)
-        if (missing(r.field, r.message)) return;
+    if (!RequiredValuesFilled(*this, QVector<RequiredValue>{{"dph", "底盘号不能为空！"}, {"kcrq", "库存日期不能为空！"}} +
+                                         CurrentSiteProfile().usedStockRequired))
+        return;
     // 4. - 5. The VIN rules, asked before the question and held again by the saving transaction.
     const Params vin{{QStringLiteral("dph"), text("dph")}};
     HeadOfficeQuery q;

@@ -17,7 +17,8 @@ namespace tarvik {
 class Tesc_clkc_xj_f : public DocumentForm {
     Q_OBJECT
   public:
-    explicit Tesc_clkc_xj_f(QWidget* parent = nullptr);
+    // deals: the deal dataset whose new row the editor enters into stock.
+    explicit Tesc_clkc_xj_f(ClientDataSet* deals, QWidget* parent = nullptr);
 
     // Appends the new deal row with its defaults and shows the form; answers its result.
     static int OpenNew(QWidget* parent);

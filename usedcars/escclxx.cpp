@@ -2,7 +2,6 @@
 
 #include "core/datam2.h"
 #include "core/formparts.h"
-#include "core/pub.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
@@ -33,11 +32,16 @@
 namespace tarvik {
 
 
-TForm_esc_clxx::TForm_esc_clxx(QWidget* parent) : DocumentForm(dm2->cds_esc_clkc, parent) {
+TForm_esc_clxx::TForm_esc_clxx(ClientDataSet* cars, QWidget* parent) : DocumentForm(cars, parent) {
     setObjectName(QStringLiteral("esc_clxx"));
     setWindowTitle(S("二手车车辆信息"));
     buildFields();
-    DeclareUsedCarSave(*this);
+    DeclareUsedCarSave(*this, {{"dph", "底盘号不能为空！"},
+                               {"cm", "车名不能为空！"},
+                               {"pl", "排量不能为空！"},
+                               {"ys", "车辆颜色不能为空！"},
+                               {"cllb", "车辆类别称不能为空！"},
+                               {"bslx", "变速类别称不能为空！"}});
     auto named = [](FormAction* a, const char* name) {
         a->setObjectName(QString::fromUtf8(name));
         return a;
@@ -174,15 +178,6 @@ void TForm_esc_clxx::stockInTimeChosen(const QDateTime& when) {
     if (ds->State() == dsBrowse) ds->Edit();
     ds->FieldByName(QStringLiteral("rksj")).SetAsString(when.toString(QStringLiteral("yyyyMMddHHmmss")));
     ds->Post();
-}
-
-bool TForm_esc_clxx::checkRules() {
-    return EveryFieldFilled(*this, {{"dph", "底盘号不能为空！"},
-                                    {"cm", "车名不能为空！"},
-                                    {"pl", "排量不能为空！"},
-                                    {"ys", "车辆颜色不能为空！"},
-                                    {"cllb", "车辆类别称不能为空！"},
-                                    {"bslx", "变速类别称不能为空！"}});
 }
 
 // The platform save: the checks, "你确定要保存吗？", the post, "无需要保存的记录信息！" or the apply

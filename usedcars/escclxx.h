@@ -20,7 +20,8 @@ class Tesc_clkc_f;
 class TForm_esc_clxx : public DocumentForm {
     Q_OBJECT
   public:
-    explicit TForm_esc_clxx(QWidget* parent = nullptr);
+    // cars: the stock car dataset whose current row the editor saves (the stock list's).
+    explicit TForm_esc_clxx(ClientDataSet* cars, QWidget* parent = nullptr);
 
     QLabel* Photo;
     QDateTimeEdit* rksjPicker;
@@ -38,7 +39,6 @@ class TForm_esc_clxx : public DocumentForm {
 
   protected:
     void firstShown() override;
-    bool checkRules() override;
     void beforeApply() override;
     void afterSave() override;
 

@@ -28,12 +28,23 @@
 
 namespace tarvik {
 
-Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(QWidget* parent) : DocumentForm(dm2->cds_esc_kh_sg, parent) {
+Tesc_gkjdxj_sg_f::Tesc_gkjdxj_sg_f(ClientDataSet* sellers, QWidget* parent)
+    : DocumentForm(sellers, parent) {
     setObjectName(QStringLiteral("esc_gkjdxj_sg_f"));
     setWindowTitle(S("二手车售车客户信息"));
     setCloseQuestionEnabled(false);
     buildPages();
-    DeclareUsedCarSave(*this);
+    // 1. The ten checks in their order.
+    DeclareUsedCarSave(*this, {{"khmc", "客户名称不能为空。"},
+                               {"sf", "省份不能为空。"},
+                               {"cs", "城市不能为空。"},
+                               {"xq", "县区不能为空。"},
+                               {"address", "客户地址不能为空。"},
+                               {"lxr", "联系人不能为空。"},
+                               {"lxdh", "联系电话不能为空。"},
+                               {"jtfs", "交通方式不能为空。"},
+                               {"tzjz", "言谈举止不能为空。"},
+                               {"lffs", "客户来源不能为空。"}});
     edit_btn = NamedAction(addAction({.caption = S("编辑")}, [this] { edit_btnClick(); }), "edit_btn");
     save_btn = NamedAction(addAction({.caption = S("保存")}, [this] { save_btnClick(); }), "save_btn");
     sh_btn = NamedAction(
@@ -328,20 +339,6 @@ void Tesc_gkjdxj_sg_f::lxdhExit() {
     HeadOfficeQuery q;
     if (q.open(EscSql("seller_mobile_any"), {{QStringLiteral("lxdh"), mobile}}))
         MessageBox(S("发现该手机号码已经做过登记。"), S("提示"), MsgIcon::Information);
-}
-
-// 1. The ten checks in their order.
-bool Tesc_gkjdxj_sg_f::checkRules() {
-    return EveryFieldFilled(*this, {{"khmc", "客户名称不能为空。"},
-                                    {"sf", "省份不能为空。"},
-                                    {"cs", "城市不能为空。"},
-                                    {"xq", "县区不能为空。"},
-                                    {"address", "客户地址不能为空。"},
-                                    {"lxr", "联系人不能为空。"},
-                                    {"lxdh", "联系电话不能为空。"},
-                                    {"jtfs", "交通方式不能为空。"},
-                                    {"tzjz", "言谈举止不能为空。"},
-                                    {"lffs", "客户来源不能为空。"}});
 }
 
 // The platform save: the checks, the question (2.), a new prospect's number (3.), the post and apply

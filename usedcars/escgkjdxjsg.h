@@ -23,7 +23,8 @@ class Tesc_gkjdxj_sg_f : public DocumentForm {
     Q_OBJECT
     Q_PROPERTY(QString EditMode MEMBER EditMode)
   public:
-    explicit Tesc_gkjdxj_sg_f(QWidget* parent = nullptr);
+    // sellers: the seller prospect dataset whose current row the editor saves.
+    explicit Tesc_gkjdxj_sg_f(ClientDataSet* sellers, QWidget* parent = nullptr);
 
     QString EditMode; // "xj" new, "xg" after 编辑, empty for an opened prospect
 
@@ -48,7 +49,6 @@ class Tesc_gkjdxj_sg_f : public DocumentForm {
 
   protected:
     void firstShown() override;
-    bool checkRules() override;
     void beforeApply() override;
     void afterSave() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

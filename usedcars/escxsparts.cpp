@@ -171,22 +171,11 @@ void SearchOpenList(const QString& formName) {
         if (WorkForm* list = frame->FindForm(formName)) QMetaObject::invokeMethod(list, "RunSearch");
 }
 
-void DeclareUsedCarSave(DocumentForm& form) {
-    form.setRequiredToldByForm(true); // in the editor's order and words, the site's own among them
+void DeclareUsedCarSave(DocumentForm& form, const QVector<RequiredValue>& required) {
+    form.addRequiredValues(required);
     form.setSaveQuestion({.text = S("你确定要保存吗？")});
     form.setNothingToSaveWords({.text = S("无需要保存的记录信息！"), .afterPost = true});
     form.setSaveWords({.failed = S("保存失败！")});
-}
-
-bool EveryFieldFilled(DocumentForm& form, std::initializer_list<FilledCheck> checks) {
-    for (const FilledCheck& c : checks) {
-        QWidget* box = form.control(QString::fromUtf8(c.field));
-        if (!ControlText(box).trimmed().isEmpty()) continue;
-        MessageBox(S(c.message), S("提示"), MsgIcon::Information);
-        box->setFocus();
-        return false;
-    }
-    return true;
 }
 
 void TellUsedCarSaveFailed() {

@@ -8,9 +8,11 @@
 
 #include "platform/data/params.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/requiredvalues.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <initializer_list>
 
 class QColor;
@@ -60,19 +62,12 @@ void OpenUsedCarList(DBDateEdit* from, DBDateEdit* to, FormAction* search);
 // Runs 检索 of the work form of that object name when it is open.
 void SearchOpenList(const QString& formName);
 
-// The used-car editors' steps of the platform save (caption "提示"): the required values told by the
-// editor's own checks, in its order and words; after them the
+// The used-car editors' steps of the platform save (caption "提示"): the editor's required values in
+// its order and words (the site's own among them, added by the editor); after them the
 // question "你确定要保存吗？" (Yes/No), after the post "无需要保存的记录信息！" when the row holds no
 // change, and "保存失败！" when the server refuses it (after the reconcile handler's message, or with
 // the server's reason). "保存成功！" is told by the form after it searched its list again.
-void DeclareUsedCarSave(DocumentForm& form);
-// The first field left empty (after trimming) of the list, in its order, refused with its message
-// (caption "提示") and its control focused; true when every one holds a value.
-struct FilledCheck {
-    const char* field;
-    const char* message;
-};
-bool EveryFieldFilled(DocumentForm& form, std::initializer_list<FilledCheck> checks);
+void DeclareUsedCarSave(DocumentForm& form, const QVector<RequiredValue>& required);
 // "保存失败！" with the reason of the error being handled (an error while numbering or posting).
 void TellUsedCarSaveFailed();
 

@@ -1,5 +1,6 @@
 #include "usedcars/usedcarforms.h"
 
+#include "core/datam2.h"
 #include "core/dispatch.h"
 #include "usedcars/esccg.h"
 #include "usedcars/esccgxj.h"
@@ -36,7 +37,7 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tesc_qzkh_sg_f"), [] { return new Tesc_qzkh_sg_f; });
     forms.add(QStringLiteral("Tesc_khlx_f"), [] { return new Tesc_khlx_f; });
     forms.add(QStringLiteral("Tesc_gkjdxj_f"), [] { return new Tesc_gkjdxj_f; });
-    forms.add(QStringLiteral("Tesc_gkjdxj_sg_f"), [] { return new Tesc_gkjdxj_sg_f; });
+    forms.add(QStringLiteral("Tesc_gkjdxj_sg_f"), [] { return new Tesc_gkjdxj_sg_f(dm2->cds_esc_kh_sg); });
     forms.add(QStringLiteral("Tesc_gkjdgj_f"), [] { return new Tesc_gkjdgj_f; });
     forms.add(QStringLiteral("Tform_esc_gkjdsh_f"), [] { return new Tform_esc_gkjdsh_f; });
     forms.add(QStringLiteral("Tesc_gkjdnrsh_f"), [] { return new Tesc_gkjdnrsh_f; });
@@ -46,7 +47,7 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Txs_kh_f"), [] { return new Txs_kh_f; });
     forms.add(QStringLiteral("Tescprintf"), [] { return new Tescprintf; });
     forms.add(QStringLiteral("Tesc_cg_f"), [] { return new Tesc_cg_f; });
-    forms.add(QStringLiteral("Tesc_cg_xj_f"), [] { return new Tesc_cg_xj_f; });
+    forms.add(QStringLiteral("Tesc_cg_xj_f"), [] { return new Tesc_cg_xj_f(dm2->cds_esc_jy); });
     forms.add(QStringLiteral("Tsg_kh_f"), [] { return new Tsg_kh_f; });
     forms.add(QStringLiteral("Tesc_xzf"), [] { return new Tesc_xzf; });
     forms.add(QStringLiteral("Tesc_zp_F"), [] { return new Tesc_zp_F; });
@@ -57,11 +58,11 @@ void RegisterUsedCarForms() {
     forms.add(QStringLiteral("Tjqjlf"), [] { return new Tjqjlf; });
     forms.add(QStringLiteral("Tescdcf"), [] { return new Tescdcf; });
     forms.add(QStringLiteral("Tesc_clkc_f"), [] { return new Tesc_clkc_f; });
-    forms.add(QStringLiteral("TForm_esc_clxx"), [] { return new TForm_esc_clxx; });
+    forms.add(QStringLiteral("TForm_esc_clxx"), [] { return new TForm_esc_clxx(dm2->cds_esc_clkc); });
     forms.add(QStringLiteral("Tesc_clmxzk_f"), [] { return new Tesc_clmxzk_f; });
     forms.add(QStringLiteral("Tqzsgcl_f"), [] { return new Tqzsgcl_f; });
     forms.add(QStringLiteral("Tesc_fyf"), [] { return new Tesc_fyf; });
-    forms.add(QStringLiteral("Tesc_clkc_xj_f"), [] { return new Tesc_clkc_xj_f; });
+    forms.add(QStringLiteral("Tesc_clkc_xj_f"), [] { return new Tesc_clkc_xj_f(dm2->cds_esc_jy); });
     forms.add(QStringLiteral("Tform_esc_cw"), [] { return new Tform_esc_cw; });
     forms.add(QStringLiteral("TForm_esc_cwmx"), [] { return new TForm_esc_cwmx; });
     // The function codes of these forms, which the main window's trees, hot spots and menus open

@@ -12,7 +12,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/listdialog.h"

@@ -3,7 +3,6 @@
 
 #include "administration/swcx.h"
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"

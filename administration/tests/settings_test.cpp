@@ -6,7 +6,7 @@
 #include "administration/xtsz.h"
 #include "core/datam.h"
 #include "core/dispatch.h"
-#include "core/pub.h"
+#include "core/publogin.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/formaction.h"
 #include "platform/ui/picklistdelegate.h"

@@ -6,6 +6,8 @@
 #include "core/login.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/publogin.h"
+#include "core/pubmodes.h"
 #include "core/sharedroutines.h"
 #include "core/tests/mainwindowfixture.h"
 

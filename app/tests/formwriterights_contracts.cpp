@@ -27,6 +27,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "core/queries.h"
 #include "decorations/fpxgml.h"
 #include "decorations/htzhxz.h"
@@ -61,7 +62,7 @@ namespace contractrights {
 // The contract's editor, as 打开 shows it.
 std::unique_ptr<Txshtxjf> openEditor(const QString& htbh) {
     EXPECT_TRUE(LoadContract(htbh));
-    auto form = std::make_unique<Txshtxjf>();
+    auto form = std::make_unique<Txshtxjf>(ContractDataSets::Shared());
     form->EditorMode = QStringLiteral("edit");
     form->show();
     return form;

@@ -3,7 +3,7 @@
 // save leaves the card row, the money and points records and the card in the reader as they were.
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/queries.h"
 #include "devices/IcCard_U.h"
 #include "devices/Icgl_bk_u.h"

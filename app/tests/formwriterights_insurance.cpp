@@ -3,6 +3,7 @@
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"
 #include "insurance/bxrules.h"

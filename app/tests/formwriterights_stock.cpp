@@ -8,6 +8,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/pubmodes.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/testing/ui/widgetfinders.h"
 #include "platform/ui/dbcontrols.h"
@@ -604,7 +605,7 @@ TEST_F(FormWriteRights, TheExchangedContractsStockReservation) {
             if (!rights.contains(r)) rights << r;
     const auto exchange = [&](bool refused) {
         ASSERT_TRUE(LoadContract(S("2612000002")));
-        auto form = std::make_unique<Txshtxjf>();
+        auto form = std::make_unique<Txshtxjf>(ContractDataSets::Shared());
         form->EditorMode = QStringLiteral("edit");
         form->show();
         dialogs().expectModal(QStringLiteral("kcf"), [](QDialog& d) {

@@ -148,7 +148,7 @@ TEST_F(FormWriteRights, TheContractEditorsConfirmAndRevoke) {
     const auto press = [this](FormAction* Txshtxjf::*button, const char* question, bool refused,
                               const QString& told) {
         ASSERT_TRUE(LoadContract(S("2612000003")));
-        auto form = std::make_unique<Txshtxjf>();
+        auto form = std::make_unique<Txshtxjf>(ContractDataSets::Shared());
         form->EditorMode = QStringLiteral("edit");
         form->show();
         ASSERT_TRUE(((*form).*button)->isEnabled());

@@ -7,7 +7,6 @@
 #include "appserver/writerights.h"
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "usedcars/esccg.h"

@@ -10,7 +10,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/workforms.h"
 #include "pricing/pricingforms.h"

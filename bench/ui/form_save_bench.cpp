@@ -7,7 +7,6 @@
 #include "bench/benchfigures.h"
 #include "core/datam.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/workforms.h"
 #include "prospects/gkjd.h"

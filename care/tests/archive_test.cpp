@@ -26,6 +26,7 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/fakedevices.h"

@@ -8,7 +8,7 @@
 #include "care/gdgl.h"
 #include "care/gdxx.h"
 #include "care/global_crm.h"
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/serverlists.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"

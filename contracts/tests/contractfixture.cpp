@@ -4,7 +4,6 @@
 #include "contracts/contractforms.h"
 #include "contracts/xsht.h"
 #include "core/datam.h"
-#include "core/pub.h"
 #include "prospects/prospectforms.h"
 #include "stock/stockforms.h"
 #include "platform/text/utf8.h"
@@ -68,7 +67,7 @@ Txshtxjf* ContractTest::openNewComplete(const QString& saleKind) {
     for (const auto& v : values)
         set(v.first, S(v.second));
     if (saleKind == QLatin1String("ddxs")) set("gkjdh", QStringLiteral("G261200001"));
-    form = new Txshtxjf;
+    form = new Txshtxjf(ContractDataSets::Shared());
     form->EditorMode = QStringLiteral("new");
     form->SaleKind = saleKind;
     form->show();
@@ -78,7 +77,7 @@ Txshtxjf* ContractTest::openNewComplete(const QString& saleKind) {
 Txshtxjf* ContractTest::openStored(const QString& htbh) {
     delete form;
     EXPECT_TRUE(LoadContract(htbh));
-    form = new Txshtxjf;
+    form = new Txshtxjf(ContractDataSets::Shared());
     form->EditorMode = QStringLiteral("edit");
     form->show();
     return form;

@@ -9,7 +9,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/moneytext.h"
-#include "core/pub.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"

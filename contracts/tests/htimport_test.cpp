@@ -4,7 +4,6 @@
 
 #include "contracts/htimport.h"
 #include "contracts/tests/htlistfixture.h"
-#include "core/pub.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/win/system.h"

@@ -9,7 +9,6 @@
 #include "contracts/xshtml.h"
 #include "core/datam.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 
 #include <QAbstractButton>

@@ -5,6 +5,7 @@
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/siteprofiles.h"
 #include "platform/text/utf8.h"
 

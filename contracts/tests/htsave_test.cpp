@@ -6,6 +6,7 @@
 #include "contracts/xsht.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 
@@ -164,7 +165,7 @@ TEST_F(ContractSave, SiteAndDealerChecksRefuseWithTheirTexts) {
         DealerCode = S(c.dealer);
         const bool refused = *c.message != '\0';
         if (refused) dialogs().expectInfo(S(c.message));
-        EXPECT_EQ(CheckContract(ContractSaveContext{}), !refused);
+        EXPECT_EQ(CheckContract(dm->cds_xsht, ContractSaveContext{}), !refused);
         EXPECT_EQ(dialogs().pending(), 0);
         DealerCode = dealer;
         SiteCompanyName.clear();
@@ -357,7 +358,7 @@ struct Workstation {
             contract.FieldByName(QString::fromLatin1(v.first)).SetAsString(v.second);
         contract.Post();
     }
-    ContractDocument doc() { return ContractDocument{&contract, nullptr, nullptr, nullptr}; }
+    ContractDataSets doc() { return ContractDataSets{&contract, nullptr, nullptr, nullptr}; }
 };
 
 TEST_F(ContractSave, TwoWorkstationsReservingOneVehicleOnlyOneGetsIt) {
@@ -585,12 +586,12 @@ TEST_F(ContractSave, TheDiscountGiverPresetsTheLargerLimit) {
     client().server().exec(S("insert into yhje (jxsh, zw, cx, je) values ('100001', '%1', '远澜S5', 1800)")
                                .arg(OperatorPosition));
     openNewComplete();
-    PresetDiscountForGiver(S("李娜"));
+    PresetDiscountForGiver(dm->cds_xsht, S("李娜"));
     EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhje")).AsFloat(), 1800);
     client().server().exec(S("update czy_jxs set yhje = 2500 where jxsh = '100001' and czymc = '李娜'"));
-    PresetDiscountForGiver(S("李娜"));
+    PresetDiscountForGiver(dm->cds_xsht, S("李娜"));
     EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhje")).AsFloat(), 2500);
-    PresetDiscountForGiver(S("无此人"));
+    PresetDiscountForGiver(dm->cds_xsht, S("无此人"));
     EXPECT_DOUBLE_EQ(dm->cds_xsht->FieldByName(QStringLiteral("yhje")).AsFloat(), 1800);
 }
 

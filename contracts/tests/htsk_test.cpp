@@ -3,7 +3,6 @@
 #include "contracts/htsk.h"
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"

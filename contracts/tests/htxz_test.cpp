@@ -3,7 +3,6 @@
 #include "contracts/htxz.h"
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"

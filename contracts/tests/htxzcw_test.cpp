@@ -6,7 +6,6 @@
 #include "core/datam.h"
 #include "core/datam2.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"
 

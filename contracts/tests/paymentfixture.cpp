@@ -3,6 +3,7 @@
 #include "contracts/contractforms.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/ui/dbcontrols.h"

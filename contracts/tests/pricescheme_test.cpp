@@ -4,7 +4,6 @@
 #include "contracts/xsjgfa.h"
 #include "contracts/xsjgfaxj.h"
 #include "core/datam.h"
-#include "core/pub.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"

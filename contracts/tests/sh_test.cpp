@@ -8,7 +8,6 @@
 #include "contracts/tests/htlistfixture.h"
 #include "core/datam.h"
 #include "core/functiontree.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/text/utf8.h"

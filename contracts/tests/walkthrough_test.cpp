@@ -12,6 +12,7 @@
 #include "contracts/tests/walkthroughfixture.h"
 #include "core/dispatch.h"
 #include "core/functiontree.h"
+#include "core/publogin.h"
 
 #include <QDirIterator>
 #include <QFile>

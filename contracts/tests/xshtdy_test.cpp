@@ -17,6 +17,7 @@
 #include "contracts/xshtzs.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/reporthost.h"
 #include "platform/data/clientdataset.h"
@@ -737,7 +738,7 @@ TEST_F(PrintCentre, EditorWorkOrderIsTheCentresWorkOrder) {
     open(false);
     line("购买", "贴膜", 1, 1800, "本店", "ZS01");
     LoadContractLines(QString::fromLatin1(kPrinted));
-    Txshtxjf editor;
+    Txshtxjf editor(ContractDataSets::Shared());
     for (const char* dealer : {"100001", "ZOFE"}) {
         DealerCode = QString::fromLatin1(dealer);
         editor.Button1Click();

@@ -7,6 +7,7 @@
 #include "contracts/xshtml.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/text/utf8.h"

@@ -5,6 +5,7 @@
 #include "contracts/htsk.h"
 #include "core/datam.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/dbcontrols.h"
 

@@ -3,7 +3,6 @@
 #include "contracts/tests/paymentfixture.h"
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"

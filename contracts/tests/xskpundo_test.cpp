@@ -2,7 +2,6 @@
 #include "contracts/tests/paymentfixture.h"
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "core/configure.h"
 #include "core/ljfs.h"
+#include "core/pubconnection.h"
 #include "coretestfixture.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/testing/ui/widgetfinders.h"

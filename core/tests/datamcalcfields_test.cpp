@@ -1,6 +1,7 @@
 // The data module's calculated fields and field events: stock ages and interest costs, contract
 // differences and profits, ages in the customer archive, the dealer's charge on every row, and the
 // return-visit score check.
+#include "core/pubsales.h"
 #include "datamfixture.h"
 
 using namespace tarvik;

@@ -1,6 +1,5 @@
 #include "core/functiontree.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "loginfixture.h"
 #include "subsystemcodes.h"
 

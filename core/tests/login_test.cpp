@@ -1,4 +1,6 @@
 #include "core/pub.h"
+#include "core/publogin.h"
+#include "core/pubsales.h"
 #include "core/sharedroutines.h"
 #include "loginfixture.h"
 #include "listreadcounter.h"

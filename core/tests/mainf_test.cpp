@@ -4,6 +4,7 @@
 #include "core/lxwm.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/serverlists.h"
 #include "loginfixture.h"
 #include "listreadcounter.h"

@@ -3,6 +3,8 @@
 #include "core/login.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/pubconnection.h"
+#include "core/publogin.h"
 #include "core/sharedroutines.h"
 #include "mainwindowfixture.h"
 

@@ -2,6 +2,7 @@
 #include "core/login.h"
 #include "core/mainf.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/sharedroutines.h"
 #include "core/startup.h"
 #include "listreadcounter.h"

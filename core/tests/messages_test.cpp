@@ -4,7 +4,6 @@
 #include "core/login.h"
 #include "core/mainf.h"
 #include "core/message.h"
-#include "core/pub.h"
 #include "core/xjxx.h"
 #include "core/zxhf.h"
 #include "loginfixture.h"

@@ -1,3 +1,4 @@
+#include "core/publogin.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "coretestfixture.h"

@@ -1,5 +1,4 @@
 #include "core/datam.h"
-#include "core/pub.h"
 #include "loginfixture.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 // The parts stock of the service station: what a search finds, and what a pick writes into a
 // contract or a quote, with the zero-stock rule.
+#include "core/pubsales.h"
 #include "decorations/tests/decorationfixture.h"
 #include "decorations/xszsbj.h"
 #include "decorations/zhclkcgl.h"

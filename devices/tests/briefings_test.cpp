@@ -2,7 +2,6 @@
 // against the in-process server on the demo database.
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "devices/dxfa_u.h"
 #include "devices/dxjl_u.h"

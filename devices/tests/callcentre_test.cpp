@@ -1,7 +1,7 @@
 // The hosted call centre against a loopback SOAP service: the request documents, the answer
 // markers, and the window's log-in, call-out, recording download and log-out with their words.
 
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "devices/XTCall.h"
 #include "devices/webservice_crm.h"
 #include "platform/devices/loopbackgateway.h"

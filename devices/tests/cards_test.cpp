@@ -2,7 +2,7 @@
 // simulated reader shown, a card cancelled and a cancellation undone.
 
 #include "core/datam.h"
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "core/queries.h"
 #include "devices/IcCard_U.h"
 #include "devices/Icgl_bk_u.h"

@@ -1,7 +1,7 @@
 // The manufacturer's portal logs on with the dealer's account at the configured host only, then
 // shows the portal; right-clicks end for the run; the forum page's buttons.
 
-#include "core/pub.h"
+#include "core/pubdevices.h"
 #include "devices/bbs.h"
 #include "devices/sap.h"
 #include "platform/devices/loopbackgateway.h"

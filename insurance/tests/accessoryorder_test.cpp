@@ -6,7 +6,7 @@
 // writes nothing, two workstations draw different numbers, a deletion of an order changed meanwhile is
 // refused with the server's word.
 #include "core/datam.h"
-#include "core/pub.h"
+#include "core/pubmodes.h"
 #include "insurance/bxrules.h"
 #include "insurance/ddmxbrowse.h"
 #include "insurance/ddxxpic.h"

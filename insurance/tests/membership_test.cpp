@@ -1,7 +1,6 @@
 // Extended-warranty memberships: the amortisation, the save's refusals and numbering per month and
 // station, collecting and revoking as ledger rows with the fee locked, and a collect that fails half-way.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "insurance/bxrules.h"
 #include "insurance/insuranceforms.h"
 #include "insurance/ycwy.h"

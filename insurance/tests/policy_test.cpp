@@ -3,7 +3,6 @@
 // statistics and text-message rule, and the claims with their numbers and totals.
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "insurance/bxdl.h"
 #include "insurance/bxnr.h"

@@ -2,7 +2,6 @@
 // import by column position that replaces the named branches whole or not at all, refusing broken
 // files with their reasons.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "insurance/bxrules.h"
 #include "insurance/kccx.h"
 #include "platform/data/clientdataset.h"

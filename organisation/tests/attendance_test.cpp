@@ -2,7 +2,6 @@
 // apart, a staff member added once per sheet and month (a schedule row starting "★" on every day),
 // saving and deleting.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "devices/zyxz_u.h"
 #include "organisation/cqjl.h"
 #include "organisation/organisationforms.h"

@@ -2,7 +2,6 @@
 // (not again when the library grows), edited only after 修改, uploaded, keys on a row without an item
 // number dropped, and the close question for a pending edit.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/fwzzb.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"

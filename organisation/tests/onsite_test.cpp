@@ -2,7 +2,6 @@
 // their count and average, the viewer's stamp and its items following 下张, and the workbook export
 // read back (titles, the dealer number as text, remarks on one line, a cancelled dialog writing nothing).
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/xckh.h"

@@ -2,7 +2,6 @@
 // first, the filters, withdrawing and re-enabling with the VI review emptied, the editor's 编辑
 // decided by the review, its save checks and the close check after typing into 备注.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/fgs.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"

@@ -3,7 +3,6 @@
 // the notice's save marking it rectified (also from "审核未通过"), and a failing item row writing
 // nothing of the notice (through the socket).
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/fed.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"

@@ -5,7 +5,6 @@
 // not saved, and left alone when unchanged.
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "organisation/jzppjc.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgreports.h"

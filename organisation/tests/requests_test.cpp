@@ -4,7 +4,6 @@
 // in one transaction (or not at all), and a month's salary rows keyed by the staff code.
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "organisation/cwdk.h"
 #include "organisation/lckhgl.h"
 #include "organisation/organisationforms.h"

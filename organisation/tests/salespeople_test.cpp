@@ -1,7 +1,6 @@
 // The salespeople list and its dialog: whole-value filters, names only from the dealer's sales staff,
 // the first row of a repeated name changed, deletion.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgsql.h"
 #include "organisation/xsy.h"

@@ -3,7 +3,6 @@
 // kind, the typed dates checked as Enter leaves them, and a refused upload keeping the row (through
 // the socket).
 #include "core/datam.h"
-#include "core/pub.h"
 #include "organisation/organisationforms.h"
 #include "organisation/orgexchange.h"
 #include "organisation/orgsql.h"

@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid.h"
+#include "platform/ui/datagrid_state.h"
 #include "platform/ui/datetext.h"
 
 #include "platform/data/sorting.h"
@@ -83,7 +84,7 @@ DataGridModel::DataGridModel(DataGrid* grid) : QIdentityProxyModel(grid), grid_(
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole) {
-            auto* m = grid_->model_;
+            auto* m = grid_->d_->model;
             if (Field* f = m ? m->fieldAt(section) : nullptr) return grid_->captionOf(f->FieldName());
         } else if (role == Qt::TextAlignmentRole) {
             return int(Qt::AlignCenter);
@@ -95,7 +96,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         // A day or a time stamp kept as text shows as a date where its caption names one.
-        auto* m = grid_->model_;
+        auto* m = grid_->d_->model;
         Field* f = m ? m->fieldAt(index.column()) : nullptr;
         if (f && isTextType(f->DataType()) && !f->HasDisplayDecoder()) {
             const QVariant shown = QIdentityProxyModel::data(index, role);
@@ -105,10 +106,10 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::TextAlignmentRole) {
-        auto* m = grid_->model_;
+        auto* m = grid_->d_->model;
         if (Field* f = m ? m->fieldAt(index.column()) : nullptr) {
             int c = grid_->indexOfColumn(f->FieldName());
-            if (c >= 0 && grid_->cols_[c].alignment) return int(grid_->cols_[c].alignment | Qt::AlignVCenter);
+            if (c >= 0 && grid_->d_->cols[c].alignment) return int(grid_->d_->cols[c].alignment | Qt::AlignVCenter);
         }
     }
     return QIdentityProxyModel::data(index, role);
@@ -116,9 +117,9 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
 
 // --- grid
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
-    proxy_ = new DataGridModel(this);
-    QTableView::setModel(proxy_);
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), d_(std::make_unique<State>()) {
+    d_->proxy = new DataGridModel(this);
+    QTableView::setModel(d_->proxy);
     setItemDelegate(new DataGridDelegate(this));
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
@@ -131,23 +132,23 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    footer_ = new DataGridFooter(this);
-    footer_->hide();
+    d_->footer = new DataGridFooter(this);
+    d_->footer->hide();
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::onSectionClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (applyingHeader_ || !model_ || !showsRows()) return;
-        if (Field* f = model_->fieldAt(logical)) {
+        if (d_->applyingHeader || !d_->model || !showsRows()) return;
+        if (Field* f = d_->model->fieldAt(logical)) {
             int c = indexOfColumn(f->FieldName());
-            if (c >= 0) cols_[c].width = size;
+            if (c >= 0) d_->cols[c].width = size;
         }
-        if (footerVisible_) footer_->update();
+        if (d_->footerVisible) d_->footer->update();
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
-    connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
-    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateSummaries);
-    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSummaries);
-    connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSummaries);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, d_->footer, qOverload<>(&QWidget::update));
+    connect(d_->proxy, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+    connect(d_->proxy, &QAbstractItemModel::rowsInserted, this, &DataGrid::invalidateSummaries);
+    connect(d_->proxy, &QAbstractItemModel::rowsRemoved, this, &DataGrid::invalidateSummaries);
+    connect(d_->proxy, &QAbstractItemModel::dataChanged, this, &DataGrid::invalidateSummaries);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid()) return;
         if (const int group = groupOfViewRow(index.row()); group >= 0) {
@@ -159,39 +160,107 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
 }
 
 DataGrid::~DataGrid() {
-    if (ds_ && scrollHandler_) ds_->AfterScroll.disconnect(scrollHandler_);
-    delete incClock_;
+    if (d_->ds && d_->scrollHandler) d_->ds->AfterScroll.disconnect(d_->scrollHandler);
+    delete d_->incClock;
+    // The header and the models are destroyed with the view, after the grid's state: what they
+    // signal meanwhile no longer reaches the grid.
+    disconnect(horizontalHeader(), nullptr, this, nullptr);
+    disconnect(d_->proxy, nullptr, this, nullptr);
+}
+
+ClientDataSet* DataGrid::dataSet() const {
+    return d_->ds.data();
+}
+
+DataSetModel* DataGrid::dataModel() const {
+    return d_->model;
+}
+
+void DataGrid::setCaptionedFieldsOnly(bool on) {
+    d_->captionedOnly = on;
+}
+
+const QVector<GridColumn>& DataGrid::columns() const {
+    return d_->cols;
+}
+
+const QVector<GridBand>& DataGrid::bands() const {
+    return d_->bands;
+}
+
+bool DataGrid::isEditable() const {
+    return d_->editable;
+}
+
+void DataGrid::setTitleSort(bool on) {
+    d_->titleSort = on;
+}
+
+const CellPainter& DataGrid::cellPainter() const {
+    return d_->painter;
+}
+
+bool DataGrid::isFooterVisible() const {
+    return d_->footerVisible;
+}
+
+DataNavigator* DataGrid::navigator() const {
+    return d_->navigator;
+}
+
+bool DataGrid::incrementalSearch() const {
+    return d_->incSearch;
+}
+
+void DataGrid::setIncrementalSearchTimeout(int ms) {
+    d_->incTimeout = ms;
+}
+
+QString DataGrid::incrementalSearchText() const {
+    return d_->incText;
+}
+
+QString DataGrid::groupField() const {
+    return d_->groupField;
+}
+
+bool DataGrid::isGrouped() const {
+    return !d_->groupField.isEmpty();
+}
+
+bool DataGrid::groupFootersVisible() const {
+    return d_->groupFooters;
 }
 
 void DataGrid::setDataSet(ClientDataSet* dataSet) {
-    if (ds_ == dataSet) return;
-    if (ds_ && scrollHandler_) ds_->AfterScroll.disconnect(scrollHandler_);
-    scrollHandler_ = 0;
-    DataSetModel* old = model_;
-    ds_ = dataSet;
-    model_ = dataSet ? new DataSetModel(dataSet, this) : nullptr;
-    if (grouped_) grouped_->setSource(model_);
-    proxy_->setSourceModel(isGrouped() && model_ ? static_cast<QAbstractItemModel*>(grouped_) : model_);
+    if (d_->ds == dataSet) return;
+    if (d_->ds && d_->scrollHandler) d_->ds->AfterScroll.disconnect(d_->scrollHandler);
+    d_->scrollHandler = 0;
+    DataSetModel* old = d_->model;
+    d_->ds = dataSet;
+    d_->model = dataSet ? new DataSetModel(dataSet, this) : nullptr;
+    if (d_->grouped) d_->grouped->setSource(d_->model);
+    d_->proxy->setSourceModel(isGrouped() && d_->model ? static_cast<QAbstractItemModel*>(d_->grouped) : d_->model);
     delete old;
-    if (ds_) scrollHandler_ = ds_->AfterScroll.connect(this, [this](ClientDataSet&) { followCursor(true); });
+    if (d_->ds) d_->scrollHandler = d_->ds->AfterScroll.connect(this, [this](ClientDataSet&) { followCursor(true); });
     onModelReset();
 }
 
 // --- columns
 
 void DataGrid::setColumns(const QVector<GridColumn>& columns) {
-    cols_ = columns;
-    autoColumns_ = columns.isEmpty();
-    if (autoColumns_) rebuildAutoColumns();
+    d_->cols = columns;
+    d_->autoColumns = columns.isEmpty();
+    if (d_->autoColumns) rebuildAutoColumns();
     applyColumnsToHeader();
 }
 
 void DataGrid::addColumn(const QString& fieldName, const QString& caption, int width) {
-    if (autoColumns_) {
-        cols_.clear();
-        autoColumns_ = false;
+    if (d_->autoColumns) {
+        d_->cols.clear();
+        d_->autoColumns = false;
     }
-    cols_.append(GridColumn{fieldName, caption, width});
+    d_->cols.append(GridColumn{fieldName, caption, width});
     applyColumnsToHeader();
 }
 
@@ -199,36 +268,36 @@ QString DataGrid::captionOf(const GridColumn& column) const {
     if (!column.caption.isEmpty()) return column.caption;
     if (Field* f = fieldOf(column.fieldName)) return f->DisplayLabel();
     // A dataset never opened yet: the label declared for the field it will bring.
-    if (ds_)
-        for (Field* f : ds_->DeclaredFields())
+    if (d_->ds)
+        for (Field* f : d_->ds->DeclaredFields())
             if (sameName(f->FieldName(), column.fieldName)) return f->DisplayLabel();
     return column.fieldName;
 }
 
 QString DataGrid::captionOf(const QString& fieldName) const {
     int c = indexOfColumn(fieldName);
-    if (c >= 0) return captionOf(cols_[c]);
+    if (c >= 0) return captionOf(d_->cols[c]);
     if (Field* f = fieldOf(fieldName)) return f->DisplayLabel();
     return fieldName;
 }
 
 QStringList DataGrid::columnCaptions() const {
     QStringList out;
-    for (const auto& c : cols_)
+    for (const auto& c : d_->cols)
         out << captionOf(c);
     return out;
 }
 
 QStringList DataGrid::visibleCaptions() const {
     QStringList out;
-    for (const auto& c : cols_)
+    for (const auto& c : d_->cols)
         if (c.visible && modelColumnOf(c.fieldName) >= 0) out << captionOf(c);
     return out;
 }
 
 QStringList DataGrid::visibleFieldNames() const {
     QStringList out;
-    for (const auto& c : cols_)
+    for (const auto& c : d_->cols)
         if (c.visible && modelColumnOf(c.fieldName) >= 0) out << c.fieldName;
     return out;
 }
@@ -236,58 +305,58 @@ QStringList DataGrid::visibleFieldNames() const {
 void DataGrid::setColumnVisible(const QString& fieldName, bool visible) {
     int c = indexOfColumn(fieldName);
     if (c < 0) return;
-    cols_[c].visible = visible;
+    d_->cols[c].visible = visible;
     applyColumnsToHeader();
 }
 
 int DataGrid::modelColumnOf(const QString& fieldName) const {
-    if (!model_) return -1;
-    const int n = model_->columnCount();
+    if (!d_->model) return -1;
+    const int n = d_->model->columnCount();
     for (int i = 0; i < n; ++i)
-        if (Field* f = model_->fieldAt(i); f && sameName(f->FieldName(), fieldName)) return i;
+        if (Field* f = d_->model->fieldAt(i); f && sameName(f->FieldName(), fieldName)) return i;
     return -1;
 }
 
 int DataGrid::indexOfColumn(const QString& fieldName) const {
-    for (int i = 0; i < cols_.size(); ++i)
-        if (sameName(cols_[i].fieldName, fieldName)) return i;
+    for (int i = 0; i < d_->cols.size(); ++i)
+        if (sameName(d_->cols[i].fieldName, fieldName)) return i;
     return -1;
 }
 
 Field* DataGrid::fieldOf(const QString& fieldName) const {
-    return ds_ ? ds_->FindField(fieldName) : nullptr;
+    return d_->ds ? d_->ds->FindField(fieldName) : nullptr;
 }
 
 void DataGrid::rebuildAutoColumns() {
-    if (!autoColumns_ || !model_) return;
+    if (!d_->autoColumns || !d_->model) return;
     QStringList names;
-    for (int i = 0; i < model_->columnCount(); ++i)
-        if (Field* f = model_->fieldAt(i)) names << f->FieldName();
+    for (int i = 0; i < d_->model->columnCount(); ++i)
+        if (Field* f = d_->model->fieldAt(i)) names << f->FieldName();
     QStringList current;
-    for (const auto& c : cols_)
+    for (const auto& c : d_->cols)
         current << c.fieldName;
     QStringList a = names, b = current;
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     if (a == b) return; // same fields: keep order, visibility and widths
-    cols_.clear();
+    d_->cols.clear();
     for (const QString& n : names) {
         GridColumn c;
         c.fieldName = n;
-        if (captionedOnly_)
+        if (d_->captionedOnly)
             if (Field* f = fieldOf(n)) c.visible = f->DisplayLabel() != f->FieldName();
-        cols_.append(c);
+        d_->cols.append(c);
     }
 }
 
 void DataGrid::applyColumnsToHeader() {
-    if (deferredWhileHidden() || showDeclaredHeaders() || !model_) return;
-    applyingHeader_ = true;
+    if (deferredWhileHidden() || showDeclaredHeaders() || !d_->model) return;
+    d_->applyingHeader = true;
     QHeaderView* h = horizontalHeader();
-    const int n = model_->columnCount();
+    const int n = d_->model->columnCount();
     QVector<bool> used(n, false);
     int pos = 0;
-    for (const auto& c : cols_) {
+    for (const auto& c : d_->cols) {
         int logical = modelColumnOf(c.fieldName);
         if (logical < 0 || used[logical]) continue;
         used[logical] = true;
@@ -299,12 +368,12 @@ void DataGrid::applyColumnsToHeader() {
     }
     for (int l = 0; l < n; ++l)
         if (!used[l]) h->setSectionHidden(l, true);
-    applyingHeader_ = false;
-    if (footerVisible_) footer_->update();
+    d_->applyingHeader = false;
+    if (d_->footerVisible) d_->footer->update();
 }
 
 bool DataGrid::showsRows() const {
-    return QTableView::model() == proxy_;
+    return QTableView::model() == d_->proxy;
 }
 
 // While the dataset is closed, its fields are unknown (or only its calculated ones are there): the
@@ -314,21 +383,21 @@ bool DataGrid::showsRows() const {
 bool DataGrid::showDeclaredHeaders() {
     QStringList titles;
     QVector<int> widths;
-    if (!autoColumns_ && (!ds_ || !ds_->Active())) {
-        for (const auto& c : cols_) {
+    if (!d_->autoColumns && (!d_->ds || !d_->ds->Active())) {
+        for (const auto& c : d_->cols) {
             const QString title = captionOf(c);
             if (!c.visible || sameName(title, c.fieldName)) continue;
             titles << title;
             widths << c.width;
         }
-    } else if (autoColumns_ && ds_ && !ds_->Active()) {
-        QVector<Field*> fields = ds_->DeclaredFields();
+    } else if (d_->autoColumns && d_->ds && !d_->ds->Active()) {
+        QVector<Field*> fields = d_->ds->DeclaredFields();
         bool opened = false;
-        for (int i = 0; i < ds_->FieldCount(); ++i) {
-            opened = opened || ds_->Fields(i).Kind() == FieldKind::Data;
-            fields << &ds_->Fields(i);
+        for (int i = 0; i < d_->ds->FieldCount(); ++i) {
+            opened = opened || d_->ds->Fields(i).Kind() == FieldKind::Data;
+            fields << &d_->ds->Fields(i);
         }
-        if (!opened && !ds_->DeclaredFields().isEmpty())
+        if (!opened && !d_->ds->DeclaredFields().isEmpty())
             for (Field* f : fields)
                 if (f->Visible() && !sameName(f->DisplayLabel(), f->FieldName())) {
                     titles << f->DisplayLabel();
@@ -340,21 +409,21 @@ bool DataGrid::showDeclaredHeaders() {
         QItemSelectionModel* old = selectionModel();
         QTableView::setModel(m);
         delete old;
-        if (m == proxy_) { // setModel connected the view's reset again: the grid's comes after it
-            disconnect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
-            connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+        if (m == d_->proxy) { // setModel connected the view's reset again: the grid's comes after it
+            disconnect(d_->proxy, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+            connect(d_->proxy, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
         }
     };
     if (titles.isEmpty()) {
-        use(proxy_);
+        use(d_->proxy);
         return false;
     }
-    if (!declared_) declared_ = new QStandardItemModel(this);
-    declared_->clear();
-    declared_->setColumnCount(int(titles.size()));
-    declared_->setHorizontalHeaderLabels(titles);
-    use(declared_);
-    applyingHeader_ = true;
+    if (!d_->declared) d_->declared = new QStandardItemModel(this);
+    d_->declared->clear();
+    d_->declared->setColumnCount(int(titles.size()));
+    d_->declared->setHorizontalHeaderLabels(titles);
+    use(d_->declared);
+    d_->applyingHeader = true;
     QHeaderView* h = horizontalHeader();
     // The header keeps the order and hiding it had over the rows: the titles stand as given.
     for (int i = 0; i < widths.size(); ++i) {
@@ -363,7 +432,7 @@ bool DataGrid::showDeclaredHeaders() {
         if (widths[i] > 0) h->resizeSection(i, widths[i]);
     }
     h->setSortIndicatorShown(false);
-    applyingHeader_ = false;
+    d_->applyingHeader = false;
     return true;
 }
 
@@ -404,23 +473,23 @@ bool DataGrid::saveLayout(const QString& key) {
 
 void DataGrid::applyLayout(const QStringList& captions) {
     if (captions.isEmpty()) {
-        for (auto& c : cols_)
+        for (auto& c : d_->cols)
             c.visible = true;
     } else {
         for (int i = 0; i < captions.size(); ++i) {
             int j = -1;
-            for (int k = 0; k < cols_.size(); ++k)
-                if (captionOf(cols_[k]) == captions[i]) {
+            for (int k = 0; k < d_->cols.size(); ++k)
+                if (captionOf(d_->cols[k]) == captions[i]) {
                     j = k;
                     break;
                 }
             if (j < 0) continue;
-            GridColumn col = cols_.takeAt(j);
+            GridColumn col = d_->cols.takeAt(j);
             col.visible = true;
-            cols_.insert(qMin(i, int(cols_.size())), col);
+            d_->cols.insert(qMin(i, int(d_->cols.size())), col);
         }
-        for (int k = captions.size(); k < cols_.size(); ++k)
-            cols_[k].visible = false;
+        for (int k = captions.size(); k < d_->cols.size(); ++k)
+            d_->cols[k].visible = false;
     }
     applyColumnsToHeader();
 }
@@ -428,7 +497,7 @@ void DataGrid::applyLayout(const QStringList& captions) {
 // --- behaviour
 
 void DataGrid::setEditable(bool on) {
-    editable_ = on;
+    d_->editable = on;
     if (on) {
         setSelectionBehavior(SelectItems);
         setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
@@ -439,22 +508,22 @@ void DataGrid::setEditable(bool on) {
 }
 
 void DataGrid::setCellPainter(CellPainter painter) {
-    painter_ = std::move(painter);
+    d_->painter = std::move(painter);
     viewport()->update();
 }
 
 void DataGrid::onSectionClicked(int logical) {
-    Field* f = model_ && showsRows() ? model_->fieldAt(logical) : nullptr;
+    Field* f = d_->model && showsRows() ? d_->model->fieldAt(logical) : nullptr;
     if (!f) return;
     const QString name = f->FieldName();
     emit titleClicked(name);
-    if (titleSort_) sortByField(name);
+    if (d_->titleSort) sortByField(name);
 }
 
 void DataGrid::sortByField(const QString& fieldName) {
-    if (!ds_) return;
+    if (!d_->ds) return;
     try {
-        Titleindex(*ds_, fieldName);
+        Titleindex(*d_->ds, fieldName);
     } catch (const Error& e) {
         ShowError(e.message());
     }
@@ -463,14 +532,14 @@ void DataGrid::sortByField(const QString& fieldName) {
 
 void DataGrid::updateSortIndicator() {
     QHeaderView* h = horizontalHeader();
-    if (!ds_ || !model_ || !showsRows()) {
+    if (!d_->ds || !d_->model || !showsRows()) {
         h->setSortIndicatorShown(false);
         return;
     }
-    const QString byFields = ds_->IndexFieldNames();
-    const QString byIndex = ds_->IndexName();
-    for (int i = 0; i < model_->columnCount(); ++i) {
-        Field* f = model_->fieldAt(i);
+    const QString byFields = d_->ds->IndexFieldNames();
+    const QString byIndex = d_->ds->IndexName();
+    for (int i = 0; i < d_->model->columnCount(); ++i) {
+        Field* f = d_->model->fieldAt(i);
         if (!f) continue;
         if (sameName(byFields, f->FieldName())) {
             h->setSortIndicatorShown(true);
@@ -490,14 +559,14 @@ void DataGrid::updateSortIndicator() {
 // by one, each change a reset) lays out its titles once, when it is shown: laying them out costs the
 // measuring of every title.
 bool DataGrid::deferredWhileHidden() {
-    if (isVisible() || (ds_ && ds_->Active())) return false;
-    resetPending_ = true;
+    if (isVisible() || (d_->ds && d_->ds->Active())) return false;
+    d_->resetPending = true;
     return true;
 }
 
 void DataGrid::showEvent(QShowEvent* event) {
-    if (resetPending_) {
-        resetPending_ = false;
+    if (d_->resetPending) {
+        d_->resetPending = false;
         onModelReset();
     }
     QTableView::showEvent(event);
@@ -505,7 +574,7 @@ void DataGrid::showEvent(QShowEvent* event) {
 
 void DataGrid::onModelReset() {
     if (deferredWhileHidden()) return;
-    resetPending_ = false;
+    d_->resetPending = false;
     rebuildAutoColumns();
     applyColumnsToHeader();
     updateSortIndicator();
@@ -514,18 +583,18 @@ void DataGrid::onModelReset() {
 }
 
 void DataGrid::followCursor(bool moved) {
-    if (navigator_) navigator_->refresh();
-    if (syncing_ || !ds_ || !model_ || !showsRows()) return;
-    const int dataRow = ds_->viewRowOfCursor();
+    if (d_->navigator) d_->navigator->refresh();
+    if (d_->syncing || !d_->ds || !d_->model || !showsRows()) return;
+    const int dataRow = d_->ds->viewRowOfCursor();
     int row = viewRowOf(dataRow);
-    if (row < 0 && dataRow >= 0 && grouped_ && proxy_->sourceModel() == grouped_) {
+    if (row < 0 && dataRow >= 0 && d_->grouped && d_->proxy->sourceModel() == d_->grouped) {
         // A cursor moved into a folded group opens it; a group just folded shows its group row.
-        const int group = grouped_->groupOfDataRow(dataRow);
+        const int group = d_->grouped->groupOfDataRow(dataRow);
         if (moved) {
             setGroupExpanded(group, true);
             row = viewRowOf(dataRow);
         } else {
-            row = grouped_->groupRow(group);
+            row = d_->grouped->groupRow(group);
         }
     }
     QModelIndex cur = currentIndex();
@@ -535,35 +604,35 @@ void DataGrid::followCursor(bool moved) {
     if (column < 0) column = 0;
     for (int v = 0; v < horizontalHeader()->count() && horizontalHeader()->isSectionHidden(column); ++v)
         column = horizontalHeader()->logicalIndex(v);
-    syncing_ = true;
-    QModelIndex idx = proxy_->index(row, column);
+    d_->syncing = true;
+    QModelIndex idx = d_->proxy->index(row, column);
     selectionModel()->setCurrentIndex(
         idx, QItemSelectionModel::ClearAndSelect |
-                 (editable_ ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
-    if (editable_) selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
+                 (d_->editable ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
+    if (d_->editable) selectionModel()->select(idx, QItemSelectionModel::ClearAndSelect);
     scrollTo(idx);
-    syncing_ = false;
+    d_->syncing = false;
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     // A cell painter may paint the whole current row: both rows are drawn again.
-    if (painter_ && current.row() != previous.row()) viewport()->update();
-    if (current.column() != previous.column()) incText_.clear();
-    if (navigator_) navigator_->refresh();
-    if (syncing_ || !ds_ || !current.isValid()) return;
+    if (d_->painter && current.row() != previous.row()) viewport()->update();
+    if (current.column() != previous.column()) d_->incText.clear();
+    if (d_->navigator) d_->navigator->refresh();
+    if (d_->syncing || !d_->ds || !current.isValid()) return;
     const int dataRow = dataRowOf(current.row());
-    if (dataRow < 0 || dataRow == ds_->viewRowOfCursor()) return;
-    syncing_ = true;
+    if (dataRow < 0 || dataRow == d_->ds->viewRowOfCursor()) return;
+    d_->syncing = true;
     try {
-        ds_->SetRecNo(dataRow + 1);
+        d_->ds->SetRecNo(dataRow + 1);
     } catch (const Error& e) {
-        syncing_ = false;
+        d_->syncing = false;
         ShowError(e.message());
         followCursor(); // back to the row the dataset stayed on
         return;
     }
-    syncing_ = false;
+    d_->syncing = false;
 }
 
 int DataGrid::currentRecordRow() const {
@@ -575,16 +644,16 @@ void DataGrid::setMinimumVisibleRows(int rows) {
     const int row = verticalHeader()->defaultSectionSize();
     const int extra = horizontalHeader()->sizeHint().height() + 2 * frameWidth() +
                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
-                      (footerVisible_ ? row : 0) + (navigator_ ? navigator_->sizeHint().height() : 0) +
-                      (isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0) +
-                      (bandRow_ && !bands_.isEmpty() ? fontMetrics().height() + 8 : 0);
+                      (d_->footerVisible ? row : 0) + (d_->navigator ? d_->navigator->sizeHint().height() : 0) +
+                      (isGroupPanelVisible() ? d_->groupPanel->sizeHint().height() : 0) +
+                      (d_->bandRow && !d_->bands.isEmpty() ? fontMetrics().height() + 8 : 0);
     setMinimumHeight(rows * row + extra);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
-    if (!incText_.isEmpty() && (key == Qt::Key_Backspace || key == Qt::Key_Escape)) {
-        incText_.clear();
+    if (!d_->incText.isEmpty() && (key == Qt::Key_Backspace || key == Qt::Key_Escape)) {
+        d_->incText.clear();
         event->accept();
         return;
     }
@@ -599,7 +668,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
         emit enterPressed(currentRecordRow());
-        if (!editable_) {
+        if (!d_->editable) {
             event->accept();
             return;
         }
@@ -610,27 +679,27 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
 // --- footer and summaries
 
 void DataGrid::setFooterVisible(bool on) {
-    footerVisible_ = on;
-    footer_->setVisible(on);
+    d_->footerVisible = on;
+    d_->footer->setVisible(on);
     updateGeometries();
 }
 
 void DataGrid::addFooterSummary(const SummaryItem& item) {
-    footerItems_.append(item);
+    d_->footerItems.append(item);
     invalidateSummaries();
     if (isGrouped()) useGrouping(); // the group footers too
 }
 
 void DataGrid::clearFooterSummaries() {
-    footerItems_.clear();
+    d_->footerItems.clear();
     invalidateSummaries();
     if (isGrouped()) useGrouping();
 }
 
 void DataGrid::invalidateSummaries() {
-    summariesDirty_ = true;
-    if (footerVisible_) footer_->update();
-    if (navigator_) navigator_->refresh();
+    d_->summariesDirty = true;
+    if (d_->footerVisible) d_->footer->update();
+    if (d_->navigator) d_->navigator->refresh();
 }
 
 // --- bands
@@ -643,13 +712,13 @@ class DataGridBands : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), palette().button());
-        for (int i = 0; i < grid_->bands_.size(); ++i) {
+        for (int i = 0; i < grid_->d_->bands.size(); ++i) {
             const QRect r = grid_->bandRect(i);
             if (r.isEmpty()) continue;
             QStyleOptionHeader option;
             option.initFrom(this);
             option.rect = r;
-            option.text = grid_->bands_[i].caption;
+            option.text = grid_->d_->bands[i].caption;
             option.textAlignment = Qt::AlignCenter;
             option.position = QStyleOptionHeader::Middle;
             style()->drawControl(QStyle::CE_Header, &option, &p, this);
@@ -661,37 +730,37 @@ class DataGridBands : public QWidget {
 };
 
 void DataGrid::setBands(const QVector<GridBand>& bands) {
-    bands_ = bands;
-    if (!bandRow_ && !bands.isEmpty()) {
-        bandRow_ = new DataGridBands(this);
+    d_->bands = bands;
+    if (!d_->bandRow && !bands.isEmpty()) {
+        d_->bandRow = new DataGridBands(this);
         // Through the band row as a plain widget, never through the grid: the header still signals
         // while the grid's destructor runs (the grid is no longer a DataGrid then).
-        QWidget* bandRow = bandRow_;
+        QWidget* bandRow = d_->bandRow;
         auto repaint = [bandRow] { bandRow->update(); };
-        connect(horizontalHeader(), &QHeaderView::sectionResized, bandRow_, repaint);
-        connect(horizontalHeader(), &QHeaderView::sectionMoved, bandRow_, repaint);
-        connect(horizontalHeader(), &QHeaderView::geometriesChanged, bandRow_, repaint);
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, bandRow_, repaint);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, d_->bandRow, repaint);
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, d_->bandRow, repaint);
+        connect(horizontalHeader(), &QHeaderView::geometriesChanged, d_->bandRow, repaint);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, d_->bandRow, repaint);
     }
-    if (bandRow_) {
-        bandRow_->setVisible(!bands.isEmpty());
-        bandRow_->update();
+    if (d_->bandRow) {
+        d_->bandRow->setVisible(!bands.isEmpty());
+        d_->bandRow->update();
     }
     updateGeometries();
 }
 
 QRect DataGrid::bandRect(int band) const {
-    if (band < 0 || band >= bands_.size() || !bandRow_) return {};
+    if (band < 0 || band >= d_->bands.size() || !d_->bandRow) return {};
     const QHeaderView* h = horizontalHeader();
     int left = INT_MAX, right = INT_MIN;
-    for (const QString& field : bands_[band].fields) {
+    for (const QString& field : d_->bands[band].fields) {
         int logical = -1;
         if (showsRows()) {
             logical = modelColumnOf(field);
         } else {
             // The declared titles of a closed dataset: the shown columns in their order.
             int shown = 0;
-            for (const GridColumn& c : cols_) {
+            for (const GridColumn& c : d_->cols) {
                 if (!c.visible || sameName(captionOf(c), c.fieldName)) continue;
                 if (sameName(c.fieldName, field)) {
                     logical = shown;
@@ -706,7 +775,7 @@ QRect DataGrid::bandRect(int band) const {
         right = qMax(right, x + h->sectionSize(logical));
     }
     if (left >= right) return {};
-    return QRect(left, 0, right - left, bandRow_->height());
+    return QRect(left, 0, right - left, d_->bandRow->height());
 }
 
 void DataGrid::updateGeometries() {
@@ -716,10 +785,10 @@ void DataGrid::updateGeometries() {
 
 // The group-by panel stands above the titles; the footer and then the navigator under the rows.
 void DataGrid::layoutBars() {
-    const int fh = footerVisible_ ? fontMetrics().height() + 8 : 0;
-    const int nh = navigator_ && !navigator_->isHidden() ? navigator_->sizeHint().height() : 0;
-    const int ph = isGroupPanelVisible() ? groupPanel_->sizeHint().height() : 0;
-    const int bh = bandRow_ && !bands_.isEmpty() ? fontMetrics().height() + 8 : 0;
+    const int fh = d_->footerVisible ? fontMetrics().height() + 8 : 0;
+    const int nh = d_->navigator && !d_->navigator->isHidden() ? d_->navigator->sizeHint().height() : 0;
+    const int ph = isGroupPanelVisible() ? d_->groupPanel->sizeHint().height() : 0;
+    const int bh = d_->bandRow && !d_->bands.isEmpty() ? fontMetrics().height() + 8 : 0;
     QHeaderView* h = horizontalHeader();
     const int hh = h->isHidden() ? 0 : qMax(h->minimumHeight(), h->sizeHint().height());
     QMargins m = viewportMargins();
@@ -727,51 +796,51 @@ void DataGrid::layoutBars() {
     if (m != want) setViewportMargins(want);
     const QRect vg = viewport()->geometry();
     if (ph || bh) {
-        if (ph) groupPanel_->setGeometry(vg.left(), vg.top() - hh - bh - ph, vg.width(), ph);
-        if (bh) bandRow_->setGeometry(vg.left(), vg.top() - hh - bh, vg.width(), bh);
+        if (ph) d_->groupPanel->setGeometry(vg.left(), vg.top() - hh - bh - ph, vg.width(), ph);
+        if (bh) d_->bandRow->setGeometry(vg.left(), vg.top() - hh - bh, vg.width(), bh);
         if (hh) h->setGeometry(vg.left(), vg.top() - hh, vg.width(), hh);
     }
-    if (fh) footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
-    if (nh) navigator_->setGeometry(vg.left(), vg.bottom() + 1 + fh, vg.width(), nh);
+    if (fh) d_->footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), fh);
+    if (nh) d_->navigator->setGeometry(vg.left(), vg.bottom() + 1 + fh, vg.width(), nh);
 }
 
 // --- record navigator
 
 void DataGrid::setNavigatorButtons(unsigned buttons) {
-    delete navigator_;
-    navigator_ = buttons ? new DataNavigator(this, buttons) : nullptr;
-    if (navigator_) navigator_->show();
+    delete d_->navigator;
+    d_->navigator = buttons ? new DataNavigator(this, buttons) : nullptr;
+    if (d_->navigator) d_->navigator->show();
     updateGeometries();
 }
 
 // --- incremental search
 
 void DataGrid::setIncrementalSearch(bool on) {
-    incSearch_ = on;
-    incText_.clear();
+    d_->incSearch = on;
+    d_->incText.clear();
 }
 
 void DataGrid::keyboardSearch(const QString& search) {
-    if (editable_ || !incSearch_ || !ds_ || !model_ || !showsRows()) return;
+    if (d_->editable || !d_->incSearch || !d_->ds || !d_->model || !showsRows()) return;
     QString typed;
     for (QChar c : search)
         if (c.isPrint()) typed += c;
     if (typed.isEmpty()) return;
-    if (!incClock_) incClock_ = new QElapsedTimer;
-    if (!incClock_->isValid() || incClock_->elapsed() > incTimeout_) incText_.clear();
-    incClock_->start();
+    if (!d_->incClock) d_->incClock = new QElapsedTimer;
+    if (!d_->incClock->isValid() || d_->incClock->elapsed() > d_->incTimeout) d_->incText.clear();
+    d_->incClock->start();
     const QModelIndex cur = currentIndex();
-    Field* f = model_->fieldAt(cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0));
+    Field* f = d_->model->fieldAt(cur.isValid() ? cur.column() : horizontalHeader()->logicalIndex(0));
     if (!f) return;
-    const QString wanted = incText_ + typed;
-    const int n = ds_->viewRowCount();
-    const int start = qMax(0, ds_->viewRowOfCursor());
+    const QString wanted = d_->incText + typed;
+    const int n = d_->ds->viewRowCount();
+    const int start = qMax(0, d_->ds->viewRowOfCursor());
     for (int i = 0; i < n; ++i) {
         const int r = (start + i) % n;
-        if (!ds_->displayTextAt(r, *f).startsWith(wanted, Qt::CaseInsensitive)) continue;
-        incText_ = wanted;
+        if (!d_->ds->displayTextAt(r, *f).startsWith(wanted, Qt::CaseInsensitive)) continue;
+        d_->incText = wanted;
         try {
-            if (r != ds_->viewRowOfCursor()) ds_->SetRecNo(r + 1);
+            if (r != d_->ds->viewRowOfCursor()) d_->ds->SetRecNo(r + 1);
         } catch (const Error& e) {
             ShowError(e.message());
         }
@@ -783,101 +852,101 @@ void DataGrid::keyboardSearch(const QString& search) {
 // --- grouping
 
 void DataGrid::setGroupPanelVisible(bool on) {
-    if (on && !groupPanel_) {
-        groupPanel_ = new GroupPanel(this);
+    if (on && !d_->groupPanel) {
+        d_->groupPanel = new GroupPanel(this);
         horizontalHeader()->viewport()->installEventFilter(this);
     }
-    if (groupPanel_) groupPanel_->setVisible(on);
+    if (d_->groupPanel) d_->groupPanel->setVisible(on);
     updateGeometries();
 }
 
 QWidget* DataGrid::groupPanel() const {
-    return groupPanel_;
+    return d_->groupPanel;
 }
 
 bool DataGrid::isGroupPanelVisible() const {
-    return groupPanel_ && !groupPanel_->isHidden();
+    return d_->groupPanel && !d_->groupPanel->isHidden();
 }
 
 void DataGrid::setGroupField(const QString& fieldName) {
-    groupField_ = fieldName;
-    if (isGrouped() && !grouped_) {
-        grouped_ = new GroupedRowsModel(this);
-        grouped_->setSource(model_);
+    d_->groupField = fieldName;
+    if (isGrouped() && !d_->grouped) {
+        d_->grouped = new GroupedRowsModel(this);
+        d_->grouped->setSource(d_->model);
     }
     useGrouping();
 }
 
 void DataGrid::useGrouping() {
-    QAbstractItemModel* want = isGrouped() && model_ ? static_cast<QAbstractItemModel*>(grouped_) : model_;
-    if (proxy_->sourceModel() != want) {
-        if (want == grouped_) grouped_->resetAround([this] { grouped_->rebuild(); });
-        proxy_->setSourceModel(want);
-    } else if (want && want == grouped_) {
-        grouped_->resetAround([this] { grouped_->rebuild(); });
+    QAbstractItemModel* want = isGrouped() && d_->model ? static_cast<QAbstractItemModel*>(d_->grouped) : d_->model;
+    if (d_->proxy->sourceModel() != want) {
+        if (want == d_->grouped) d_->grouped->resetAround([this] { d_->grouped->rebuild(); });
+        d_->proxy->setSourceModel(want);
+    } else if (want && want == d_->grouped) {
+        d_->grouped->resetAround([this] { d_->grouped->rebuild(); });
     }
-    if (groupPanel_) groupPanel_->refresh();
+    if (d_->groupPanel) d_->groupPanel->refresh();
     updateGeometries();
 }
 
 void DataGrid::setGroupFootersVisible(bool on) {
-    groupFooters_ = on;
+    d_->groupFooters = on;
     if (isGrouped()) useGrouping();
 }
 
 int DataGrid::groupCount() const {
-    return isGrouped() && grouped_ ? grouped_->groupCount() : 0;
+    return isGrouped() && d_->grouped ? d_->grouped->groupCount() : 0;
 }
 
 void DataGrid::setGroupExpanded(int group, bool expanded) {
-    if (grouped_ && isGrouped()) grouped_->setExpanded(group, expanded);
+    if (d_->grouped && isGrouped()) d_->grouped->setExpanded(group, expanded);
 }
 
 bool DataGrid::isGroupExpanded(int group) const {
-    return grouped_ && isGrouped() && grouped_->isExpanded(group);
+    return d_->grouped && isGrouped() && d_->grouped->isExpanded(group);
 }
 
 void DataGrid::setAllGroupsExpanded(bool expanded) {
-    if (grouped_ && isGrouped()) grouped_->setAllExpanded(expanded);
+    if (d_->grouped && isGrouped()) d_->grouped->setAllExpanded(expanded);
 }
 
 int DataGrid::dataRowOf(int viewRow) const {
-    if (!grouped_ || proxy_->sourceModel() != grouped_) return viewRow;
-    return grouped_->dataRowOf(viewRow);
+    if (!d_->grouped || d_->proxy->sourceModel() != d_->grouped) return viewRow;
+    return d_->grouped->dataRowOf(viewRow);
 }
 
 int DataGrid::viewRowOf(int dataRow) const {
-    if (!grouped_ || proxy_->sourceModel() != grouped_) return dataRow;
-    return grouped_->viewRowOf(dataRow);
+    if (!d_->grouped || d_->proxy->sourceModel() != d_->grouped) return dataRow;
+    return d_->grouped->viewRowOf(dataRow);
 }
 
 int DataGrid::groupOfViewRow(int viewRow) const {
-    if (!grouped_ || proxy_->sourceModel() != grouped_ || grouped_->kindOf(viewRow) != GroupedRowsModel::GroupRow)
+    if (!d_->grouped || d_->proxy->sourceModel() != d_->grouped || d_->grouped->kindOf(viewRow) != GroupedRowsModel::GroupRow)
         return -1;
-    return grouped_->groupOf(viewRow);
+    return d_->grouped->groupOf(viewRow);
 }
 
 QString DataGrid::viewRowText(int viewRow, const QString& fieldName) const {
     const int column = modelColumnOf(fieldName);
     if (column < 0) return QString();
-    return proxy_->index(viewRow, column).data(Qt::DisplayRole).toString();
+    return d_->proxy->index(viewRow, column).data(Qt::DisplayRole).toString();
 }
 
 // A title pressed and let go over the group-by panel groups the rows by its column.
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     const bool pressOrRelease =
         event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
-    if (pressOrRelease && groupPanel_ && watched == horizontalHeader()->viewport()) {
+    if (pressOrRelease && d_->groupPanel && watched == horizontalHeader()->viewport()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            dragSection_ = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
-        } else if (event->type() == QEvent::MouseButtonRelease && dragSection_ >= 0) {
-            const int section = dragSection_;
-            dragSection_ = -1;
-            const QPoint at = groupPanel_->mapFromGlobal(
+            d_->dragSection = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease && d_->dragSection >= 0) {
+            const int section = d_->dragSection;
+            d_->dragSection = -1;
+            const QPoint at = d_->groupPanel->mapFromGlobal(
                 horizontalHeader()->viewport()->mapToGlobal(mouse->position().toPoint()));
-            Field* f = model_ && showsRows() ? model_->fieldAt(section) : nullptr;
-            if (f && isGroupPanelVisible() && groupPanel_->rect().contains(at)) {
+            Field* f = d_->model && showsRows() ? d_->model->fieldAt(section) : nullptr;
+            if (f && isGroupPanelVisible() && d_->groupPanel->rect().contains(at)) {
                 setGroupField(f->FieldName());
                 return true;
             }
@@ -898,23 +967,23 @@ QString DataGrid::formatSummary(const SummaryItem& item, const QVariant& value) 
 }
 
 QString DataGrid::footerText(const QString& fieldName) const {
-    if (summariesDirty_) {
-        footerTexts_.clear();
-        for (const SummaryItem& item : footerItems_)
-            footerTexts_.insert(item.fieldName.toLower(),
+    if (d_->summariesDirty) {
+        d_->footerTexts.clear();
+        for (const SummaryItem& item : d_->footerItems)
+            d_->footerTexts.insert(item.fieldName.toLower(),
                                 formatSummary(item, summaryValue(item.fieldName, item.kind)));
-        summariesDirty_ = false;
+        d_->summariesDirty = false;
     }
-    return footerTexts_.value(fieldName.toLower());
+    return d_->footerTexts.value(fieldName.toLower());
 }
 
 QVariant DataGrid::summaryValue(const QString& fieldName, SummaryKind kind) const {
     Field* f = fieldOf(fieldName);
-    if (!f || !ds_->Active()) return kind == SummaryKind::Count ? QVariant(0) : QVariant();
+    if (!f || !d_->ds->Active()) return kind == SummaryKind::Count ? QVariant(0) : QVariant();
     Acc acc;
-    const int n = ds_->viewRowCount();
+    const int n = d_->ds->viewRowCount();
     for (int r = 0; r < n; ++r)
-        acc.add(ds_->valueAt(r, *f));
+        acc.add(d_->ds->valueAt(r, *f));
     return acc.value(kind);
 }
 
@@ -922,7 +991,7 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
                                                const QVector<SummaryItem>& items) const {
     QVector<GroupSummary> out;
     Field* g = fieldOf(groupField);
-    if (!g || !ds_->Active()) return out;
+    if (!g || !d_->ds->Active()) return out;
     QVector<Field*> fields;
     for (const auto& it : items)
         fields << fieldOf(it.fieldName);
@@ -934,9 +1003,9 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
     };
     QVector<Group> groups;
     QHash<QString, int> byKey;
-    const int n = ds_->viewRowCount();
+    const int n = d_->ds->viewRowCount();
     for (int r = 0; r < n; ++r) {
-        QVariant key = ds_->valueAt(r, *g);
+        QVariant key = d_->ds->valueAt(r, *g);
         const QString k = key.isNull() ? QString() : QStringLiteral("v") + key.toString();
         int gi = byKey.value(k, -1);
         if (gi < 0) {
@@ -948,7 +1017,7 @@ QVector<GroupSummary> DataGrid::groupSummaries(const QString& groupField,
         ++grp.rows;
         grp.viewRows.append(r);
         for (int i = 0; i < items.size(); ++i)
-            if (fields[i]) grp.acc[i].add(ds_->valueAt(r, *fields[i]));
+            if (fields[i]) grp.acc[i].add(d_->ds->valueAt(r, *fields[i]));
     }
     for (const Group& grp : groups) {
         GroupSummary s;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 class QStandardItemModel;
 class QElapsedTimer;
@@ -133,17 +134,17 @@ class DataGrid : public QTableView {
     ~DataGrid() override;
 
     void setDataSet(ClientDataSet* dataSet);
-    ClientDataSet* dataSet() const { return ds_.data(); }
-    DataSetModel* dataModel() const { return model_; }
+    ClientDataSet* dataSet() const;
+    DataSetModel* dataModel() const;
 
     // --- columns (in display order)
     // Explicit columns; an empty list shows every visible field with its label.
     void setColumns(const QVector<GridColumn>& columns);
     // Without explicit columns: only the fields that have a caption of their own (not just their
     // name) are shown.
-    void setCaptionedFieldsOnly(bool on) { captionedOnly_ = on; }
+    void setCaptionedFieldsOnly(bool on);
     void addColumn(const QString& fieldName, const QString& caption = QString(), int width = 0);
-    const QVector<GridColumn>& columns() const { return cols_; }
+    const QVector<GridColumn>& columns() const;
     QString captionOf(const GridColumn& column) const;
     QString captionOf(const QString& fieldName) const;
     QStringList columnCaptions() const;  // every grid column, in display order
@@ -155,7 +156,7 @@ class DataGrid : public QTableView {
     // --- bands: a row of captions above the titles, each over the columns of its fields (an empty
     // list removes the row)
     void setBands(const QVector<GridBand>& bands);
-    const QVector<GridBand>& bands() const { return bands_; }
+    const QVector<GridBand>& bands() const;
     // Where a band is drawn, in the band row's coordinates; empty when none of its columns shows.
     QRect bandRect(int band) const;
 
@@ -174,15 +175,15 @@ class DataGrid : public QTableView {
     void setEditable(bool on); // false: read-only row selection (default)
     // The grid is never shorter than this many rows (with its titles, footer and scroll bar).
     void setMinimumVisibleRows(int rows);
-    bool isEditable() const { return editable_; }
-    void setTitleSort(bool on) { titleSort_ = on; } // title click sorts (default on)
-    void sortByField(const QString& fieldName);     // as a title click
+    bool isEditable() const;
+    void setTitleSort(bool on);                 // title click sorts (default on)
+    void sortByField(const QString& fieldName); // as a title click
     void setCellPainter(CellPainter painter);
-    const CellPainter& cellPainter() const { return painter_; }
+    const CellPainter& cellPainter() const;
 
     // --- summaries over the rows that pass the filter
     void setFooterVisible(bool on);
-    bool isFooterVisible() const { return footerVisible_; }
+    bool isFooterVisible() const;
     void addFooterSummary(const SummaryItem& item);
     void clearFooterSummaries();
     QString footerText(const QString& fieldName) const; // the text under the column
@@ -194,25 +195,25 @@ class DataGrid : public QTableView {
 
     // --- record navigator under the grid: a set of NavigatorButton, 0 hides it
     void setNavigatorButtons(unsigned buttons);
-    DataNavigator* navigator() const { return navigator_; }
+    DataNavigator* navigator() const;
 
     // --- incremental search: in a read-only grid, typed text moves to the first row from the
     // current one whose text in the current column starts with it (case aside); Backspace, Escape
     // or a pause longer than the time-out start again. Off: typing is ignored.
     void setIncrementalSearch(bool on);
-    bool incrementalSearch() const { return incSearch_; }
-    void setIncrementalSearchTimeout(int ms) { incTimeout_ = ms; }
-    QString incrementalSearchText() const { return incText_; }
+    bool incrementalSearch() const;
+    void setIncrementalSearchTimeout(int ms);
+    QString incrementalSearchText() const;
 
     // --- grouping by one column
     void setGroupPanelVisible(bool on); // "拖动列标题到此处以分组"
     bool isGroupPanelVisible() const;
     QWidget* groupPanel() const; // the group-by panel, once shown
     void setGroupField(const QString& fieldName); // empty: ungrouped
-    QString groupField() const { return groupField_; }
-    bool isGrouped() const { return !groupField_.isEmpty(); }
+    QString groupField() const;
+    bool isGrouped() const;
     void setGroupFootersVisible(bool on); // group footer rows (default on)
-    bool groupFootersVisible() const { return groupFooters_; }
+    bool groupFootersVisible() const;
     int groupCount() const;
     void setGroupExpanded(int group, bool expanded);
     bool isGroupExpanded(int group) const;
@@ -258,37 +259,9 @@ class DataGrid : public QTableView {
     int indexOfColumn(const QString& fieldName) const;
     Field* fieldOf(const QString& fieldName) const;
 
-    QPointer<ClientDataSet> ds_;
-    DataSetModel* model_ = nullptr;
-    DataGridModel* proxy_ = nullptr;
-    QStandardItemModel* declared_ = nullptr; // the titles of the columns while the dataset is closed
-    class DataGridFooter* footer_ = nullptr;
-    QVector<GridColumn> cols_;
-    bool autoColumns_ = true;
-    bool captionedOnly_ = false;
-    bool editable_ = false;
-    bool titleSort_ = true;
-    bool footerVisible_ = false;
-    bool syncing_ = false;
-    bool applyingHeader_ = false;
-    bool resetPending_ = false; // titles to lay out once the grid is shown (see deferredWhileHidden)
-    int scrollHandler_ = 0;
-    CellPainter painter_;
-    QVector<SummaryItem> footerItems_;
-    mutable bool summariesDirty_ = true;
-    mutable QHash<QString, QString> footerTexts_;
-    DataNavigator* navigator_ = nullptr;
-    GroupPanel* groupPanel_ = nullptr;
-    class DataGridBands* bandRow_ = nullptr;
-    QVector<GridBand> bands_;
-    GroupedRowsModel* grouped_ = nullptr;
-    QString groupField_;
-    bool groupFooters_ = true;
-    bool incSearch_ = true;
-    int incTimeout_ = 1500;
-    QString incText_;
-    QElapsedTimer* incClock_ = nullptr;
-    int dragSection_ = -1; // the header section pressed, while it may be dragged to the panel
+    // The grid's state (datagrid_state.h), kept out of this header that so many forms include.
+    struct State;
+    std::unique_ptr<State> d_;
 };
 
 // The look of the lists that number their rows: the number field shows the row's number (from 1)

@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid_grouping.h"
+#include "platform/ui/datagrid_state.h"
 
 #include <QColor>
 #include <QFont>
@@ -60,7 +61,7 @@ void GroupedRowsModel::resetAround(const std::function<void()>& change) {
 
 void GroupedRowsModel::rebuild() {
     groups_.clear();
-    items_ = grid_->footerItems_;
+    items_ = grid_->d_->footerItems;
     ClientDataSet* ds = grid_->dataSet();
     Field* g = ds && ds->Active() ? ds->FindField(grid_->groupField()) : nullptr;
     const int n = ds && ds->Active() ? ds->viewRowCount() : 0;

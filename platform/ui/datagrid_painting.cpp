@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid_painting.h"
+#include "platform/ui/datagrid_state.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -111,7 +112,7 @@ void DataGridFooter::paintEvent(QPaintEvent*) {
     for (int v = 0; v < h->count(); ++v) {
         int logical = h->logicalIndex(v);
         if (h->isSectionHidden(logical)) continue;
-        Field* f = grid_->model_ ? grid_->model_->fieldAt(logical) : nullptr;
+        Field* f = grid_->d_->model ? grid_->d_->model->fieldAt(logical) : nullptr;
         if (!f) continue;
         QString text = grid_->footerText(f->FieldName());
         if (text.isEmpty()) continue;

@@ -30,6 +30,47 @@ DocumentForm::FormCheck& dealerCheck() {
 
 } // namespace
 
+// What a document form keeps: its fields with their controls, the steps its save declares, and the
+// grids the fields fill.
+struct DocumentForm::State {
+    struct Entry {
+        FieldSpec decl;
+        QPointer<ClientDataSet> ds;
+        QPointer<QWidget> control;
+        QPointer<QLabel> label;
+        QPointer<QLabel> mark;
+    };
+
+    QPointer<ClientDataSet> master;
+    SaveWords words;
+    SaveQuestion question;
+    NothingToSaveWords nothing;
+    bool closedBySave = true;
+    QVector<RequiredValue> required; // the values the form names in its order and words
+    bool stopped = false;
+    QVector<Entry> entries;
+    QVector<QPointer<ClientDataSet>> extra;
+    QVector<FieldSpec> specs;
+    QGridLayout* fieldsLayout = nullptr;
+    QVBoxLayout* body = nullptr;
+    QHBoxLayout* buttons = nullptr;
+    int perRow = 2;
+    QGridLayout* target = nullptr;
+    QHash<QGridLayout*, int> placed; // fields placed per grid
+
+    const Entry* find(const QString& field) const;
+    QGridLayout* nextPlace(int* row, int* column); // the grid, row and label column of the next field
+    QVector<ClientDataSet*> documents() const;     // the master first, then the others
+    bool nothingToSave() const;                    // no dataset of the document holds a change
+    bool tellNothingToSave(bool afterPost);        // told when set for this place and nothing changed
+    bool askSaveQuestion(bool beforeChecks);       // false: the operator stopped the save
+    // beforeApply(), post and apply: whether the server took the document (a refusal told).
+    bool apply(DocumentForm& form);
+    // Runs a step that talks to the server; an error of it is told in the failure words (the error
+    // handler first for a lost connection) and answers false; without failure words it goes on.
+    bool stepTold(const std::function<void()>& step);
+};
+
 QString GbkWidthMessage(const QString& label, int width) {
     return QStringLiteral("“%1”的长度不能超过%2个字节（一个汉字占两个字节）。   ").arg(label).arg(width);
 }
@@ -40,7 +81,9 @@ DocumentForm::FormCheck DocumentForm::SetDealerCheck(FormCheck check) {
     return previous;
 }
 
-DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent) : EntryForm(parent), master_(master) {
+DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent)
+    : EntryForm(parent), d_(std::make_unique<State>()) {
+    d_->master = master;
     if (master) watchDataSet(master);
     auto* outer = new QVBoxLayout(this);
     // Fields and details scroll when the screen is smaller than the form; the buttons stay.
@@ -48,25 +91,85 @@ DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent) : EntryForm(p
     content->setObjectName(QStringLiteral("documentContent"));
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
-    fieldsLayout_ = new QGridLayout;
-    inner->addLayout(fieldsLayout_);
-    body_ = new QVBoxLayout;
-    inner->addLayout(body_, 1);
+    d_->fieldsLayout = new QGridLayout;
+    inner->addLayout(d_->fieldsLayout);
+    d_->body = new QVBoxLayout;
+    inner->addLayout(d_->body, 1);
     outer->addWidget(new FittingScrollArea(content, this), 1);
-    buttons_ = new QHBoxLayout;
-    buttons_->addStretch(1);
-    outer->addLayout(buttons_);
+    d_->buttons = new QHBoxLayout;
+    d_->buttons->addStretch(1);
+    outer->addLayout(d_->buttons);
+}
+
+DocumentForm::~DocumentForm() = default;
+
+ClientDataSet* DocumentForm::master() const {
+    return d_->master;
+}
+
+void DocumentForm::setFieldsPerRow(int pairs) {
+    d_->perRow = qMax(1, pairs);
+}
+
+void DocumentForm::setFieldGrid(QGridLayout* grid) {
+    d_->target = grid;
+}
+
+const QVector<FieldSpec>& DocumentForm::fields() const {
+    return d_->specs;
+}
+
+void DocumentForm::addRequiredValues(const QVector<RequiredValue>& values) {
+    d_->required += values;
+}
+
+QGridLayout* DocumentForm::fieldsLayout() const {
+    return d_->fieldsLayout;
+}
+
+QVBoxLayout* DocumentForm::bodyLayout() const {
+    return d_->body;
+}
+
+QHBoxLayout* DocumentForm::buttonLayout() const {
+    return d_->buttons;
+}
+
+void DocumentForm::setSaveWords(const SaveWords& words) {
+    d_->words = words;
+}
+
+void DocumentForm::setClosedBySave(bool on) {
+    d_->closedBySave = on;
+}
+
+void DocumentForm::setSaveQuestion(const SaveQuestion& question) {
+    d_->question = question;
+}
+
+void DocumentForm::setNothingToSaveWords(const NothingToSaveWords& words) {
+    d_->nothing = words;
+}
+
+void DocumentForm::stopSave() {
+    d_->stopped = true;
+}
+
+bool DocumentForm::runSaveStep(const std::function<void()>& step) {
+    if (d_->stepTold(step)) return true;
+    stopSave();
+    return false;
 }
 
 QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
-    if (!ds) ds = master_;
+    if (!ds) ds = d_->master;
     FieldSpec decl = given;
     const Field* f = ds ? ds->FindField(decl.field) : nullptr;
     if (decl.label.isEmpty()) decl.label = f ? f->DisplayLabel() : decl.field;
     if (decl.gbkWidth == 0 && f && isTextType(f->DataType())) decl.gbkWidth = f->Size();
 
     int row = 0, column = 0;
-    QGridLayout* grid = nextPlace(&row, &column);
+    QGridLayout* grid = d_->nextPlace(&row, &column);
     auto* label = new QLabel(decl.label, this);
     auto* mark = new QLabel(QStringLiteral("*"), this);
     mark->setObjectName(decl.field + QStringLiteral("_btxbz"));
@@ -82,39 +185,40 @@ QWidget* DocumentForm::addField(const FieldSpec& given, ClientDataSet* ds) {
     grid->addWidget(label, row, column, Qt::AlignRight);
     grid->addWidget(control, row, column + 1);
     grid->addWidget(mark, row, column + 2);
-    if (ds && ds != master_) watchDataSet(ds);
-    entries_.append({decl, ds, control, label, mark});
-    specs_.append(decl);
+    if (ds && ds != d_->master) watchDataSet(ds);
+    d_->entries.append({decl, ds, control, label, mark});
+    d_->specs.append(decl);
     return control;
 }
 
 QWidget* DocumentForm::addWideField(const FieldSpec& decl, int places, ClientDataSet* ds) {
-    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
-    const int n = placed_.value(grid);
-    places = qBound(1, places, perRow_ - n % perRow_); // never past the row's end
+    QGridLayout* grid = d_->target ? d_->target : d_->fieldsLayout;
+    const int perRow = d_->perRow;
+    const int n = d_->placed.value(grid);
+    places = qBound(1, places, perRow - n % perRow); // never past the row's end
     QWidget* control = addField(decl, ds);
     if (places == 1) return control;
-    const int row = n / perRow_, column = (n % perRow_) * 3;
-    QLabel* mark = entries_.last().mark;
+    const int row = n / perRow, column = (n % perRow) * 3;
+    QLabel* mark = d_->entries.last().mark;
     grid->removeWidget(control);
     grid->removeWidget(mark);
     grid->addWidget(control, row, column + 1, 1, places * 3 - 2);
     grid->addWidget(mark, row, column + places * 3 - 1);
-    placed_[grid] += places - 1;
+    d_->placed[grid] += places - 1;
     return control;
 }
 
-QGridLayout* DocumentForm::nextPlace(int* row, int* column) {
-    QGridLayout* grid = target_ ? target_ : fieldsLayout_;
-    const int n = placed_[grid]++;
-    *row = n / perRow_;
-    *column = (n % perRow_) * 3;
+QGridLayout* DocumentForm::State::nextPlace(int* row, int* column) {
+    QGridLayout* grid = target ? target : fieldsLayout;
+    const int n = placed[grid]++;
+    *row = n / perRow;
+    *column = (n % perRow) * 3;
     return grid;
 }
 
 void DocumentForm::addDisplay(const QString& caption, QWidget* control) {
     int row = 0, column = 0;
-    QGridLayout* grid = nextPlace(&row, &column);
+    QGridLayout* grid = d_->nextPlace(&row, &column);
     auto* label = new QLabel(caption, this);
     label->setBuddy(control);
     grid->addWidget(label, row, column, Qt::AlignRight);
@@ -122,40 +226,40 @@ void DocumentForm::addDisplay(const QString& caption, QWidget* control) {
 }
 
 void DocumentForm::addDataSet(ClientDataSet* ds, bool askOnClose) {
-    if (!ds || ds == master_) return;
+    if (!ds || ds == d_->master) return;
     if (askOnClose) watchDataSet(ds);
-    extra_.append(ds);
+    d_->extra.append(ds);
 }
 
-const DocumentForm::Entry* DocumentForm::find(const QString& field) const {
-    for (const Entry& e : entries_)
+const DocumentForm::State::Entry* DocumentForm::State::find(const QString& field) const {
+    for (const Entry& e : entries)
         if (e.decl.field.compare(field, Qt::CaseInsensitive) == 0) return &e;
     return nullptr;
 }
 
 QWidget* DocumentForm::control(const QString& field) const {
-    const Entry* e = find(field);
+    const State::Entry* e = d_->find(field);
     return e ? e->control.data() : nullptr;
 }
 
 QLabel* DocumentForm::label(const QString& field) const {
-    const Entry* e = find(field);
+    const State::Entry* e = d_->find(field);
     return e ? e->label.data() : nullptr;
 }
 
 void DocumentForm::setRequired(const QString& field, bool on) {
-    for (int i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
+    for (int i = 0; i < d_->entries.size(); ++i) {
+        State::Entry& e = d_->entries[i];
         if (e.decl.field.compare(field, Qt::CaseInsensitive) != 0) continue;
         e.decl.required = on;
-        specs_[i].required = on;
+        d_->specs[i].required = on;
         if (e.mark) e.mark->setVisible(on);
     }
 }
 
 FormAction* DocumentForm::addAction(const ActionSpec& decl, std::function<void()> body) {
     auto* action = new FormAction(decl, std::move(body), this);
-    buttons_->addWidget(action->makeButton(this));
+    d_->buttons->addWidget(action->makeButton(this));
     if (!decl.shortcut.isEmpty()) QWidget::addAction(action);
     return action;
 }
@@ -169,10 +273,10 @@ FormAction* DocumentForm::addCancelAction(const QString& caption) {
 }
 
 bool DocumentForm::validate() {
-    for (const Entry& e : entries_) {
+    for (const State::Entry& e : d_->entries) {
         if (!e.control || e.decl.readOnly) continue;
         const QString text = ControlText(e.control);
-        if (e.decl.required && !requiredToldByForm_ && text.trimmed().isEmpty()) {
+        if (e.decl.required && d_->required.isEmpty() && text.trimmed().isEmpty()) {
             ShowInfo(!e.decl.requiredMessage.isEmpty() ? e.decl.requiredMessage
                                                        : e.decl.label + QStringLiteral("不能为空。   "));
             e.control->setFocus();
@@ -188,49 +292,50 @@ bool DocumentForm::validate() {
         }
     }
     if (dealerCheck() && !dealerCheck()(this)) return false;
-    return checkRules();
+    return RequiredValuesFilled(*this, d_->required) && checkRules();
 }
 
-QVector<ClientDataSet*> DocumentForm::documents() const {
+QVector<ClientDataSet*> DocumentForm::State::documents() const {
     QVector<ClientDataSet*> documents;
-    for (const Entry& e : entries_)
+    for (const Entry& e : entries)
         if (e.ds && !documents.contains(e.ds.data())) documents.append(e.ds.data());
-    for (const QPointer<ClientDataSet>& ds : extra_)
+    for (const QPointer<ClientDataSet>& ds : extra)
         if (ds && !documents.contains(ds.data())) documents.append(ds.data());
-    if (master_ && !documents.contains(master_.data())) documents.prepend(master_.data());
+    if (master && !documents.contains(master.data())) documents.prepend(master.data());
     return documents;
 }
 
-bool DocumentForm::nothingToSave() const {
+bool DocumentForm::State::nothingToSave() const {
     for (ClientDataSet* ds : documents())
         if (ds->Active() && ds->ChangeCount() > 0) return false;
     return true;
 }
 
-bool DocumentForm::tellNothingToSave(bool afterPost) {
-    if (nothing_.text.isEmpty() || nothing_.afterPost != afterPost) return false;
+bool DocumentForm::State::tellNothingToSave(bool afterPost) {
+    if (nothing.text.isEmpty() || nothing.afterPost != afterPost) return false;
     if (!afterPost)
         for (ClientDataSet* ds : documents())
             if (ds->Active()) ds->CheckBrowseMode(); // the edit in hand counts as a change
     if (!nothingToSave()) return false;
-    MessageBox(nothing_.text, nothing_.caption, nothing_.icon, {mbOk}, mbOk);
+    MessageBox(nothing.text, nothing.caption, nothing.icon, {mbOk}, mbOk);
     return true;
 }
 
-bool DocumentForm::askSaveQuestion(bool beforeChecks) {
-    if (question_.text.isEmpty() || question_.beforeChecks != beforeChecks) return true;
-    return MessageBox(question_.text, question_.caption, question_.icon, question_.buttons,
-                      question_.defaultButton) == question_.proceed;
+bool DocumentForm::State::askSaveQuestion(bool beforeChecks) {
+    if (question.text.isEmpty() || question.beforeChecks != beforeChecks) return true;
+    return MessageBox(question.text, question.caption, question.icon, question.buttons,
+                      question.defaultButton) == question.proceed;
 }
 
 bool DocumentForm::save() {
     bool saved = false;
     RunGuarded([&] {
-        if (tellNothingToSave(false) || !askSaveQuestion(true) || !validate() || !askSaveQuestion(false))
+        if (d_->tellNothingToSave(false) || !d_->askSaveQuestion(true) || !validate() ||
+            !d_->askSaveQuestion(false))
             return;
-        stopped_ = false;
+        d_->stopped = false;
         try {
-            saved = apply();
+            saved = d_->apply(*this);
         } catch (...) {
             saveRefused(); // nothing was written
             throw;
@@ -239,22 +344,19 @@ bool DocumentForm::save() {
             saveRefused();
             return;
         }
-        if (!words_.saved.isEmpty())
-            MessageBox(words_.saved, words_.savedCaption.isEmpty() ? words_.caption : words_.savedCaption,
+        const SaveWords& words = d_->words;
+        if (!words.saved.isEmpty())
+            MessageBox(words.saved, words.savedCaption.isEmpty() ? words.caption : words.savedCaption,
                        MsgIcon::Information, {mbOk}, mbOk);
         afterSave();
     });
-    if (saved && closedBySave_) accept();
+    if (saved && d_->closedBySave) accept();
     return saved;
 }
 
-bool DocumentForm::apply() {
-    if (words_.failedBeforeApply) {
-        if (!stepTold([this] { beforeApply(); })) return false;
-    } else {
-        beforeApply();
-    }
-    if (stopped_) return false;
+bool DocumentForm::State::apply(DocumentForm& form) {
+    form.beforeApply();
+    if (stopped) return false;
     const QVector<ClientDataSet*> documents = this->documents();
     // A refused post stops the save before anything is sent, told as the dataset tells it.
     for (ClientDataSet* ds : documents)
@@ -265,25 +367,39 @@ bool DocumentForm::apply() {
     int rejected = 0;
     if (!stepTold([&] { rejected = ApplyUpdatesTogether(documents, 0); })) return false;
     if (rejected == 0) return true;
-    if (!words_.failed.isEmpty()) MessageBox(words_.failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    if (!words.failed.isEmpty()) MessageBox(words.failed, words.caption, words.failedIcon, {mbOk}, mbOk);
     return false;
 }
 
-bool DocumentForm::stepTold(const std::function<void()>& step) {
+bool DocumentForm::State::stepTold(const std::function<void()>& step) {
     QString failed;
     try {
         step();
         return true;
     } catch (const ConnectionError&) {
-        if (words_.failed.isEmpty()) throw;
+        if (words.failed.isEmpty()) throw;
         ReportError(std::current_exception()); // the error handler connects again
-        failed = words_.failed;
+        failed = words.failed;
     } catch (const Error&) {
-        if (words_.failed.isEmpty()) throw;
-        failed = FailureWords(words_.failed); // the server's reason after the form's words
+        if (words.failed.isEmpty()) throw;
+        failed = FailureWords(words.failed); // the server's reason after the form's words
     }
-    MessageBox(failed, words_.caption, words_.failedIcon, {mbOk}, mbOk);
+    MessageBox(failed, words.caption, words.failedIcon, {mbOk}, mbOk);
     return false;
+}
+
+bool RequiredValuesFilled(const DocumentForm& form, const QVector<RequiredValue>& values) {
+    for (const RequiredValue& r : values) {
+        const QString field = QString::fromLatin1(r.field);
+        QWidget* box = form.control(field);
+        const Field* f = box || !form.master() ? nullptr : form.master()->FindField(field);
+        const QString value = box ? ControlText(box) : f ? f->AsString() : QString();
+        if (!value.trimmed().isEmpty()) continue;
+        MessageBox(QString::fromUtf8(r.message), QStringLiteral("提示"), MsgIcon::Information);
+        if (box) box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tarvik

@@ -22,11 +22,13 @@
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
+#include "platform/ui/requiredvalues.h"
 #include "platform/ui/workforms.h"
 
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -42,7 +44,9 @@ class DocumentForm : public EntryForm {
   public:
     explicit DocumentForm(ClientDataSet* master, QWidget* parent = nullptr);
 
-    ClientDataSet* master() const { return master_; }
+    ~DocumentForm() override;
+
+    ClientDataSet* master() const;
 
     // A field of the master (or of another dataset of the document): its label, its control from
     // the control factory, the "*" mark when required. Answers the control.
@@ -56,30 +60,33 @@ class DocumentForm : public EntryForm {
     // A dataset of the document without fields of its own (its lines in a grid): saved with it;
     // `askOnClose` false: closing the form does not ask about its unsaved changes.
     void addDataSet(ClientDataSet* ds, bool askOnClose = true);
-    void setFieldsPerRow(int pairs) { perRow_ = qMax(1, pairs); }
+    void setFieldsPerRow(int pairs);
     // Later fields go into this grid (a tab page's, a group box's), filling it from its first
     // cell; nullptr: back to the form's own grid.
-    void setFieldGrid(QGridLayout* grid) { target_ = grid; }
+    void setFieldGrid(QGridLayout* grid);
     QWidget* control(const QString& field) const;
     QLabel* label(const QString& field) const;
-    const QVector<FieldSpec>& fields() const { return specs_; }
+    const QVector<FieldSpec>& fields() const;
     // Marks a field required or not (the dealer's own required fields, a mode of the form).
     void setRequired(const QString& field, bool on);
-    // Whether the form tells the missing values of its required fields itself (in checkRules(), in an
-    // order and words of its own): validate() then leaves them to it, the marks stay. Default false.
-    void setRequiredToldByForm(bool on) { requiredToldByForm_ = on; }
+    // The values the save requires in an order and words of the form's own (a site's own among
+    // them), told after the fields' widths and the dealer check, before checkRules(): the first one
+    // empty after trimming shows its message and takes the focus (RequiredValuesFilled). Once a form
+    // names its required values so, the required marks of its fields only mark: the list tells them.
+    // Each call adds to the list.
+    void addRequiredValues(const QVector<RequiredValue>& values);
 
-    QGridLayout* fieldsLayout() const { return fieldsLayout_; }
-    QVBoxLayout* bodyLayout() const { return body_; } // below the fields: details, grids
-    QHBoxLayout* buttonLayout() const { return buttons_; }
+    QGridLayout* fieldsLayout() const;
+    QVBoxLayout* bodyLayout() const; // below the fields: details, grids
+    QHBoxLayout* buttonLayout() const;
 
     FormAction* addAction(const ActionSpec& decl, std::function<void()> body); // a button below
     FormAction* addSaveAction(const QString& caption = QStringLiteral("保存"));
     FormAction* addCancelAction(const QString& caption = QStringLiteral("取消"));
 
-    // The checks before saving: required fields (label + "不能为空。   ", unless the form tells them,
-    // setRequiredToldByForm), GBK widths, then the
-    // installed dealer check and checkRules(). The first refusal is shown, its control focused.
+    // The checks before saving: required fields (label + "不能为空。   ", unless the form names its
+    // required values, addRequiredValues), GBK widths, the installed dealer check, the form's
+    // required values and checkRules(). The first refusal is shown, its control focused.
     bool validate();
     // Tell "nothing to save" when the document holds no change (setNothingToSaveWords, before the
     // checks), ask the save's question when it asks one before the checks, validate, ask it after
@@ -99,22 +106,20 @@ class DocumentForm : public EntryForm {
     // What a save tells in the form's own words, under `caption`: `failed` (with `failedIcon`) when the
     // server refuses a row or the apply fails (then followed by the server's reason when it refused
     // the whole save and the refusal was not told where it was received, see FailureWords; a lost
-    // connection still goes to the error handler first, which connects again), and so when an error
-    // breaks off beforeApply() if `failedBeforeApply` (a number the server draws for the document);
-    // `saved` after the write, before afterSave(), under `savedCaption` when one is given. Empty: the
-    // reconcile handler tells a refusal, an error of the apply goes to the error handler, and a save
-    // closes without a word.
+    // connection still goes to the error handler first, which connects again), and so when a step of
+    // beforeApply() run through runSaveStep() fails; `saved` after the write, before afterSave(),
+    // under `savedCaption` when one is given. Empty: the reconcile handler tells a refusal, an error
+    // of the apply goes to the error handler, and a save closes without a word.
     struct SaveWords {
         QString failed;
         QString saved;
         QString caption = QStringLiteral("提示");
         MsgIcon failedIcon = MsgIcon::Information;
         QString savedCaption;
-        bool failedBeforeApply = false;
     };
-    void setSaveWords(const SaveWords& words) { words_ = words; }
+    void setSaveWords(const SaveWords& words);
     // Whether a save closes the form (default); a form that stays open for the next change: false.
-    void setClosedBySave(bool on) { closedBySave_ = on; }
+    void setClosedBySave(bool on);
 
     // The question a save asks before it writes ("你确定要保存吗？"), in the form's words and buttons:
     // after the checks (or before them, `beforeChecks`); any answer but `proceed` ends the save with
@@ -128,7 +133,7 @@ class DocumentForm : public EntryForm {
         MsgButton proceed = mbYes;
         bool beforeChecks = false;
     };
-    void setSaveQuestion(const SaveQuestion& question) { question_ = question; }
+    void setSaveQuestion(const SaveQuestion& question);
     // What a save tells when the document holds no change, and ends there: before the checks, once
     // pending edits are posted (default), or `afterPost`: after the checks, the question and
     // beforeApply(), when the posted document holds no change. Empty text: none (default; a save
@@ -139,15 +144,22 @@ class DocumentForm : public EntryForm {
         MsgIcon icon = MsgIcon::Information;
         bool afterPost = false;
     };
-    void setNothingToSaveWords(const NothingToSaveWords& words) { nothing_ = words; }
+    void setNothingToSaveWords(const NothingToSaveWords& words);
 
   protected:
     // The form's own refusals; shown with ShowInfo / ShowWarning by the form. Default: none.
     virtual bool checkRules() { return true; }
     // After the checks, before the post: what the save writes last (a number drawn, a time stamp).
+    // An error it lets go breaks the save off (the error handler tells it); nothing is written.
     virtual void beforeApply() {}
-    // Called in beforeApply() when a step of it failed and the form has told why: nothing is written.
-    void stopSave() { stopped_ = true; }
+    // The one way a step of beforeApply() that failed stops the save, once the form has told why:
+    // nothing is written, the form stays as it is.
+    void stopSave();
+    // Runs a step of beforeApply() that talks to the server (a number it draws) as the save's own: an
+    // error of it is told in the failure words (setSaveWords; the error handler first for a lost
+    // connection) and stops the save (stopSave). Answers whether the step ran. Without failure words
+    // the error goes on and breaks the save off.
+    bool runSaveStep(const std::function<void()>& step);
     // After a save that wrote nothing once beforeApply() had run (the server refused, a step stopped
     // it, an error broke it off): what beforeApply() did outside the document is undone (a file
     // uploaded for it removed).
@@ -156,43 +168,17 @@ class DocumentForm : public EntryForm {
     virtual void afterSave() {}
 
   private:
-    // beforeApply(), post and apply: whether the server took the document (a refusal told).
-    bool apply();
-    // Runs a step that talks to the server; an error of it is told in the failure words (the error
-    // handler first for a lost connection) and answers false; without failure words it goes on.
-    bool stepTold(const std::function<void()>& step);
-    QVector<ClientDataSet*> documents() const; // the master first, then the others
-    bool nothingToSave() const;                // no dataset of the document holds a change
-    bool tellNothingToSave(bool afterPost);    // told when set for this place and nothing changed
-    bool askSaveQuestion(bool beforeChecks);   // false: the operator stopped the save
-    struct Entry {
-        FieldSpec decl;
-        QPointer<ClientDataSet> ds;
-        QPointer<QWidget> control;
-        QPointer<QLabel> label;
-        QPointer<QLabel> mark;
-    };
-    const Entry* find(const QString& field) const;
-    QPointer<ClientDataSet> master_;
-    SaveWords words_;
-    SaveQuestion question_;
-    NothingToSaveWords nothing_;
-    bool closedBySave_ = true;
-    bool requiredToldByForm_ = false;
-    bool stopped_ = false;
-    QVector<Entry> entries_;
-    QVector<QPointer<ClientDataSet>> extra_;
-    QVector<FieldSpec> specs_;
-    QGridLayout* fieldsLayout_;
-    QVBoxLayout* body_;
-    QHBoxLayout* buttons_;
-    int perRow_ = 2;
-    QGridLayout* target_ = nullptr;
-    QHash<QGridLayout*, int> placed_;              // fields placed per grid
-    QGridLayout* nextPlace(int* row, int* column); // the grid, row and label column of the next field
+    struct State;
+    std::unique_ptr<State> d_; // the fields, the save's declared steps, the layout (documentform.cpp)
 };
 
 // The message of a text wider than its column: "“客户名称”的长度不能超过40个字节（一个汉字占两个字节）。   "
 QString GbkWidthMessage(const QString& label, int width);
+
+// The first of the values, in their order, empty after trimming (the text of its control, the
+// value of the master's field where it has none) refused with its message (information box "提示")
+// and its control focused: false. True when every one holds a value. A save of a form's own (not the
+// platform save) tells its required values so too.
+bool RequiredValuesFilled(const DocumentForm& form, const QVector<RequiredValue>& values);
 
 } // namespace tarvik

@@ -3,7 +3,6 @@
 // all), the close question, the pictures and the attachment through a loopback FTP server.
 #include "core/datam.h"
 #include "core/datecheck.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/devices/loopbackftp.h"
 #include "platform/testing/ui/widgetfinders.h"

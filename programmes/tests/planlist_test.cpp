@@ -3,7 +3,6 @@
 // printing, download).
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reportfixture.h"

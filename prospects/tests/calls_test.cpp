@@ -5,7 +5,6 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 #include "prospects/dhjlml.h"

@@ -4,6 +4,7 @@
 #include "core/datam.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
+#include "core/pubsales.h"
 #include "core/queries.h"
 #include "core/siteprofiles.h"
 #include "platform/text/utf8.h"

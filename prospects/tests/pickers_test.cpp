@@ -1,7 +1,6 @@
 // The editor's pickers, the duplicate-phone lookup, the required-field settings and the unlock
 // records on the demo database.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"

@@ -2,7 +2,6 @@
 // prospect alone is written.
 
 #include "core/datam.h"
-#include "core/pub.h"
 #include "prospects/gkjdsh.h"
 #include "prospects/gkjdxj.h"
 #include "prospects/tests/prospectsfixture.h"

@@ -1,7 +1,6 @@
 #include "prospects/tests/prospectsfixture.h"
 
 #include "core/mainf.h"
-#include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "prospects/gkjd.h"
 #include "prospects/gkjdtjmx.h"

@@ -1,6 +1,5 @@
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"

@@ -1,7 +1,6 @@
 // The new-car business gross profit: the figures with the example of the account, a record with its
 // lines saved and deleted together, and a save failing at its lines writing nothing.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"

@@ -1,5 +1,4 @@
 #include "core/datam.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"

@@ -1,6 +1,7 @@
 // The stock list: searches with the outlet and hidden-vehicle rules, the shares by warehouse, the
 // age statistics, deletion with a reason, the edit with its price-change log, stock moves from
 // submission to confirmation, and the stock-age bands.
+#include "core/pubmodes.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "stock/cljjtz.h"

@@ -1,4 +1,5 @@
 // The certificate picture upload: the file checks with their limits and the remote name recorded.
+#include "core/pubmodes.h"
 #include "stock/kcgl.h"
 #include "stock/kchgz.h"
 #include "stock/tests/stockfixture.h"

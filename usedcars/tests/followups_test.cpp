@@ -3,7 +3,6 @@
 // and the follow-up approval list of a number both sides share.
 #include "core/datam.h"
 #include "core/datam2.h"
-#include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"

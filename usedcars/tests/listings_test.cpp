@@ -1,7 +1,6 @@
 // The used-car register: numbering over every dealer, the search's number and plate filters, the
 // editor's yes/no buttons, the reservation, the contacts, delete and the owner as a new prospect.
 #include "core/datam.h"
-#include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/text/utf8.h"

@@ -108,22 +108,73 @@ TEST(DocumentSave, TheQuestionAsksWithTheFormsButtons) {
     }
 }
 
-// A form that tells its required values itself (in its own order and words) keeps the marks, and
-// the platform's check leaves them to it.
-TEST(DocumentSave, RequiredValuesToldByTheFormAreLeftToItsChecks) {
-    for (const bool toldByForm : {false, true}) {
-        SCOPED_TRACE(toldByForm ? "told by the form" : "told by the platform");
+// A form that names its required values has them told in its order and words, after the fields'
+// widths and the dealer check and before its own checks: the first one empty (after trimming) is
+// refused with its message and focused. The fields' required marks stay and no longer tell.
+TEST(DocumentSave, RequiredValuesAreToldInTheFormsOrderAndWords) {
+    class Listed : public StepsForm {
+      public:
+        explicit Listed(ClientDataSet* ds) : StepsForm(ds) {
+            addField({.field = "zt", .label = QStringLiteral("状态")});
+            addField({.field = "rq", .label = QStringLiteral("日期")});
+        }
+    };
+    const QVector<RequiredValue> listed{{"zt", "状态不能为空！"}, {"xm", "请输入姓名。"}, {"rq", "日期不能为空！"}};
+    // Each case leaves the name and the date empty; the status as given.
+    const struct {
+        const char* name;
+        bool listGiven;
+        const char* zt;
+        const char* told;
+        const char* focused;
+    } cases[] = {
+        {"the mark tells without a list", false, "", "姓名不能为空。   ", "xm"},
+        {"the list's first empty value", true, "", "状态不能为空！", "zt"},
+        {"spaces only are empty", true, " ", "状态不能为空！", "zt"},
+        {"the mark's field in the list's words", true, "1", "请输入姓名。", "xm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
         dialogs.setLenient(true);
         auto ds = makePeople();
-        StepsForm form(ds.get());
-        form.setRequiredToldByForm(toldByForm);
+        Listed form(ds.get());
+        if (c.listGiven) form.addRequiredValues(listed);
         ds->Edit();
         ds->FieldByName(QStringLiteral("xm")).SetAsString(QString());
+        ds->FieldByName(QStringLiteral("zt")).SetAsString(QString::fromUtf8(c.zt));
+        ds->FieldByName(QStringLiteral("rq")).SetAsString(QString());
         form.save();
-        EXPECT_EQ(dialogs.texts(), toldByForm ? QStringList() : QStringList{QStringLiteral("姓名不能为空。   ")});
-        EXPECT_EQ(form.steps, toldByForm ? (QStringList{"checks", "beforeApply"}) : QStringList());
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.told)});
+        EXPECT_EQ(dialogs.boxes().value(0).caption, QStringLiteral("提示"));
+        EXPECT_TRUE(form.steps.isEmpty()) << "refused before the form's own checks";
+        EXPECT_EQ(form.focusWidget(), form.control(QString::fromLatin1(c.focused)));
         EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("xm_btxbz"))->isVisibleTo(&form));
+    }
+    {
+        SCOPED_TRACE("every value given: the form's own checks follow");
+        ScriptedDialogs dialogs;
+        auto ds = makePeople();
+        Listed form(ds.get());
+        form.addRequiredValues(listed);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("zt")).SetAsString(QStringLiteral("1"));
+        form.save();
+        EXPECT_TRUE(dialogs.texts().isEmpty());
+        EXPECT_EQ(form.steps, (QStringList{"checks", "beforeApply"}));
+    }
+    {
+        SCOPED_TRACE("a value without a control of its own: the master's field is read");
+        ScriptedDialogs dialogs;
+        dialogs.setLenient(true);
+        auto ds = makePeople();
+        Listed form(ds.get());
+        form.addRequiredValues({{"je", "金额不能为空！"}});
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("je")).SetAsString(QString());
+        form.save();
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("金额不能为空！")});
+        EXPECT_TRUE(form.steps.isEmpty());
     }
 }
 
@@ -179,16 +230,19 @@ TEST(DocumentSave, NothingToSaveIsToldBeforeTheChecksOrAfterThePost) {
     }
 }
 
-// A number the server cannot draw in beforeApply() is a failed save in the form's words (with the
-// server's reason) when the form says so; otherwise the error goes to the error handler. Either way
-// nothing is sent and what beforeApply() did is undone.
+// A number the server cannot draw in a step beforeApply() runs as the save's own (runSaveStep) is
+// a failed save in the form's words (with the server's reason); an error beforeApply() lets go goes
+// to the error handler. Either way nothing is sent and what beforeApply() did is undone.
 TEST(DocumentSave, AnErrorOfBeforeApplyIsAFailedSaveWhereTheFormSaysSo) {
     class Drawing : public StepsForm {
       public:
         using StepsForm::StepsForm;
+        bool told = false;
         void beforeApply() override {
             steps << QStringLiteral("beforeApply");
-            throw ServerError(QStringLiteral("本月的编号已用完。"));
+            const auto draw = [] { throw ServerError(QStringLiteral("本月的编号已用完。")); };
+            if (!told) draw();
+            if (!runSaveStep(draw)) steps << QStringLiteral("stopped");
         }
         void saveRefused() override { steps << QStringLiteral("saveRefused"); }
     };
@@ -200,15 +254,16 @@ TEST(DocumentSave, AnErrorOfBeforeApplyIsAFailedSaveWhereTheFormSaysSo) {
         const ErrorHandler previous = SetErrorHandler([&](const QString& message) { handled << message; });
         auto ds = makePeople();
         Drawing form(ds.get());
+        form.told = told;
         form.setSaveWords({.failed = QStringLiteral("保存失败！"),
                            .caption = QStringLiteral("出错信息"),
-                           .failedIcon = MsgIcon::Error,
-                           .failedBeforeApply = told});
+                           .failedIcon = MsgIcon::Error});
         ds->Edit();
         ds->FieldByName(QStringLiteral("xm")).SetAsString(QStringLiteral("周九"));
         EXPECT_FALSE(form.save());
         SetErrorHandler(previous);
-        EXPECT_EQ(form.steps, (QStringList{"checks", "beforeApply", "saveRefused"}));
+        EXPECT_EQ(form.steps, told ? (QStringList{"checks", "beforeApply", "stopped", "saveRefused"})
+                                   : (QStringList{"checks", "beforeApply", "saveRefused"}));
         EXPECT_EQ(dialogs.texts(),
                   told ? QStringList{QStringLiteral("保存失败！\n本月的编号已用完。")} : QStringList());
         EXPECT_EQ(handled, told ? QStringList() : QStringList{QStringLiteral("本月的编号已用完。")});
