@@ -6,7 +6,6 @@
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/hotline.h"
-#include "appserver/procedures/docno.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/session.h"
@@ -181,17 +180,12 @@ std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjec
     return std::make_unique<AppSession>(*this, *def);
 }
 
-void AppServer::installServerTables(Database& db) {
-    if (auto* pg = dynamic_cast<PgDatabase*>(&db)) pg->installShims();
-    ensureDocumentNumberTable(db);
-}
-
 namespace {
 
 void installInto(Database& db, bool withSchema, bool withDemo) {
     {
         Transaction txn(db, true);
-        AppServer::installServerTables(db);
+        SchemaInstaller::installServerTables(db);
         txn.commit();
     }
     if (withSchema) SchemaInstaller::installSchema(db);

@@ -182,8 +182,6 @@ class AppServer : public ServerHost {
     // A new connection to a database (file path or PostgreSQL URL).
     static std::unique_ptr<Database> connectDatabase(const QString& path, bool create = false,
                                                      const QString& password = QString());
-    // The server's own tables (number reservation) in an open database.
-    static void installServerTables(Database& db);
 
   private:
     friend class ServerTestSwitches;

@@ -260,9 +260,12 @@ int main(int argc, char** argv) {
         // The day's care reminders of every dealer: at start and then every hour (a run adds only
         // what is new), so that each day's are there whether or not an operator extracts them.
         auto nextReminders = std::chrono::steady_clock::now();
+        const std::atomic<bool> noCancel{false};
         while (!g_quit) {
             if (std::chrono::steady_clock::now() >= nextReminders) {
-                const QString failed = RunDailyCareReminders(server);
+                std::unique_ptr<Database> db = server.acquireDatabase(noCancel);
+                const QString failed = RunDailyCareReminders(*db);
+                server.releaseDatabase(std::move(db));
                 if (!failed.isEmpty()) err << "客户关怀提醒抽取失败：" << failed << Qt::flush;
                 nextReminders = std::chrono::steady_clock::now() + std::chrono::hours(1);
             }

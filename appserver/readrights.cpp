@@ -1,6 +1,6 @@
 #include "appserver/readrights.h"
 
-#include "appserver/sessionrules.h"
+#include "appserver/sessionoperator.h"
 
 namespace tarvik {
 

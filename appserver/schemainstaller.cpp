@@ -273,6 +273,21 @@ int SchemaInstaller::installBase(Database& db, const QString& through) {
     return int(files.size());
 }
 
+void SchemaInstaller::installServerTables(Database& db) {
+    if (auto* pg = dynamic_cast<PgDatabase*>(&db)) pg->installShims();
+    ensureDocumentNumberTable(db);
+}
+
+void SchemaInstaller::ensureDocumentNumberTable(Database& db) {
+    // Asked first: the description is kept, where a statement that may make a table counts as a
+    // change of the schema for every connection.
+    if (db.tableExists(QStringLiteral("sys_docno"))) return;
+    db.exec(QStringLiteral(
+        "create table if not exists sys_docno (series varchar(20) not null, kind varchar(20) not null, "
+        "prefix varchar(20) not null, dealer varchar(20) not null, last_serial integer not null, "
+        "primary key (series, kind, prefix, dealer))"));
+}
+
 int SchemaInstaller::installDemo(Database& db) {
     return run(db, demoScripts(db.dialect()));
 }

@@ -44,6 +44,10 @@ class SchemaInstaller {
     // columns its tables lack are added. What the store holds besides stays, for the systems that
     // share it. Inside the caller's transaction.
     static void forwardStore(Database& db, const QString& folder, const QString& storeName);
+    // The server's own tables (number reservation) in an open database.
+    static void installServerTables(Database& db);
+    // Creates the server's number reservation table (sys_docno) when it is missing.
+    static void ensureDocumentNumberTable(Database& db);
     // Runs the demo scripts in one transaction; 0 when there are none.
     static int installDemo(Database& db);
 

@@ -1,7 +1,6 @@
 #include "appserver/sessionrules.h"
 
 #include "appserver/applyregistry.h"
-#include "appserver/appserver.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/clientfunctions.h"
@@ -21,7 +20,6 @@ namespace tarvik {
 
 namespace {
 
-const QString kAdministrator = QStringLiteral("管理员");
 const QString kPasswordRefusal = QStringLiteral("语句不能使用操作员密码");
 // The operator list (operators, their rights and roles) and the base settings (system parameters).
 const QString kOperatorsRight = QStringLiteral("S0201");
@@ -73,7 +71,7 @@ class SchemaCopy {
                                                        QStringLiteral(":memory:"));
             {
                 Transaction txn(*db, true);
-                AppServer::installServerTables(*db);
+                SchemaInstaller::installServerTables(*db);
                 txn.commit();
             }
             // The saves' records, made by the first save of a database: a statement writing them is
@@ -315,22 +313,6 @@ class AsTheyAre : public StatementGuard {
     StatementGuard& rules_;
     quint64 serial_;
 };
-
-} // namespace
-
-bool SessionOperator::administrator() const {
-    return name.trimmed() == kAdministrator || position.trimmed() == kAdministrator;
-}
-
-bool SessionOperator::holds(const QString& right) const {
-    return administrator() || rights.contains(right.toUpper());
-}
-
-QString SessionOperator::describe() const {
-    return QStringLiteral("%1/%2(%3)").arg(dealer, code, name);
-}
-
-namespace {
 
 // The protected tables and the right that writes each of them.
 const QHash<QString, QString>& protectedTables() {

@@ -10,6 +10,7 @@
 // the schema or a connection's settings (DDL, ATTACH, PRAGMA, SET).
 
 #include "appserver/backend/database.h"
+#include "appserver/sessionoperator.h"
 #include "appserver/writerights.h"
 
 #include <QSet>
@@ -18,18 +19,6 @@
 #include <QVariantList>
 
 namespace tarvik {
-
-// The operator a session logged in as.
-struct SessionOperator {
-    QString dealer, branch, code, name, position;
-    QSet<QString> rights; // right codes in capitals
-    // The administrator: operator name or position "管理员".
-    bool administrator() const;
-    // The administrator, or an operator who holds the right.
-    bool holds(const QString& right) const;
-    // "dealer/code(name)" for the server's log.
-    QString describe() const;
-};
 
 // The right that lets an operator write a table (in capitals), empty for a table anyone may write.
 QString protectedTableRight(const QString& table);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Fails when a folder includes one that the rules below (MAY_INCLUDE) do not let it include, when a
+"""Fails when a folder (or a floor of the server, APPSERVER_FLOORS) includes one that the rules below
+(MAY_INCLUDE) do not let it include, when a file of the server stands on no floor, when a
 header kept to its own folders (KEPT_HEADERS) is included elsewhere, and when the include graph of
 the sources has a cycle: between folders, or between the units (a .h/.cpp pair) of the core. Tests
 (*/tests/*), the benchmarks and the fixtures only tests link (testing/,
@@ -33,8 +34,8 @@ MAY_INCLUDE = {
     "platform/web": ["platform/win", "platform/text", "platform/data"],
     "platform/ui": ["platform/office", "platform/win", "platform/text", "platform/data"],
     "platform/report": ["platform/ui", "platform/office", "platform/win", "platform/text", "platform/data"],
-    # The server reads packets and the wire format, and nothing of the client.
-    "appserver": ["platform/data", "platform/remote", "platform/text"],
+    # The server reads packets and the wire format, and nothing of the client; its floors
+    # (APPSERVER_FLOORS) each include the floors below them.
     # The client's core, and what stands on it alone.
     "core": ["platform"],
     "core/chat": ["core", "platform"],
@@ -62,6 +63,33 @@ MAY_INCLUDE = {
     # The client program registers every subsystem.
     "app": ["*"],
 }
+# The server's floors, bottom up: each may include the floors below it and what SERVER_READS names.
+# A file of appserver/ stands on the floor of the first entry that is its path, its unit (the path
+# without .h/.cpp) or a folder above it.
+SERVER_READS = ["platform/data", "platform/remote", "platform/text"]
+APPSERVER_FLOORS = [
+    # The server clock and the reading of statement texts, which the backends use.
+    ("appserver/base", ["clock", "sqltext", "pgreading"]),
+    ("appserver/backend", ["backend/"]),
+    # The schema's scripts and steps, and the installer that runs them (which the steps call back).
+    ("appserver/schema", ["schema/", "schemainstaller"]),
+    # A statement's rows read and sent, a text of statements run; the applies committed.
+    ("appserver/statements", ["statementrows", "applyregistry"]),
+    # What the declarations permit: the rights of reads and writes, the functions a client may call.
+    ("appserver/rights", ["sessionoperator", "readrights", "writerights", "clientfunctions"]),
+    # What a session may do, before and after its login.
+    ("appserver/rules", ["sessionrules"]),
+    # The native procedures: what they see of a session is their ProcedureContext.
+    ("appserver/procedures", ["procedures/"]),
+    # The server, its objects and methods, the sessions on it and their calls.
+    ("appserver/server", ["appserver", "session", "applyupdates", "methods", "aftersales", "hotline",
+                          "databasepool", "loginthrottle", "serverlog"]),
+    # The TCP server: connections, requests, access keys, TLS.
+    ("appserver/requests", ["netserver", "netrequest", "keythrottle", "tls"]),
+    ("appserver/program", ["main"]),
+]
+for floor_index, (server_floor_name, _) in enumerate(APPSERVER_FLOORS):
+    MAY_INCLUDE[server_floor_name] = [below for below, _ in APPSERVER_FLOORS[:floor_index]] + SERVER_READS
 # Folders left out of the rules: they may include anything.
 UNRULED = ["bench", "testing", "platform/testing"]
 # Headers that only their own folders, and the files named, may include. The main window's unit:
@@ -76,9 +104,22 @@ KEPT_HEADERS = {
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
+def server_floor(path):
+    """The floor of APPSERVER_FLOORS a file of appserver/ stands on; None for one on no floor."""
+    inside = path[len("appserver/"):]
+    unit = os.path.splitext(inside)[0]
+    for floor, members in APPSERVER_FLOORS:
+        for m in members:
+            if inside == m or unit == m or (m.endswith("/") and inside.startswith(m)):
+                return floor
+    return None
+
+
 def folder_of(path):
-    """The folder a file belongs to: platform/<layer>, core, core/chat, appserver, ..."""
+    """The folder a file belongs to: platform/<layer>, core, core/chat, a floor of appserver, ..."""
     parts = path.split("/")
+    if parts[0] == "appserver":
+        return server_floor(path) or "appserver"
     if parts[0] in ("platform", "core") and len(parts) > 2:
         return "/".join(parts[:2])
     return parts[0]
@@ -281,8 +322,12 @@ def main():
         if holds_sources(src, name) and name not in roots():
             print("%s/ holds sources but MAY_INCLUDE in tools/includecycles.py does not name it" % name)
             failed = True
+    for path in sources(src):
+        if path.startswith("appserver/") and not server_floor(path):
+            print("%s stands on no floor of APPSERVER_FLOORS in tools/includecycles.py" % path)
+            failed = True
     for name in MAY_INCLUDE:
-        if not os.path.isdir(os.path.join(src, name)):
+        if name not in dict(APPSERVER_FLOORS) and not os.path.isdir(os.path.join(src, name)):
             print("MAY_INCLUDE names %s/, which does not exist" % name)
             failed = True
     for problem in check_folders(src) + check_links(src):

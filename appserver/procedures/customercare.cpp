@@ -1,6 +1,5 @@
 #include "appserver/procedures/customercare.h"
 
-#include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/procsupport.h"
@@ -92,21 +91,19 @@ void registerCareProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("khgh_sp"), careReminders);
 }
 
-QString RunDailyCareReminders(AppServer& server) {
-    std::atomic<bool> cancel{false};
-    std::unique_ptr<Database> db = server.acquireDatabase(cancel);
+QString RunDailyCareReminders(Database& db) {
     QString failures;
     try {
         QStringList dealers;
         {
-            auto rows = db->query(QStringLiteral("select distinct rtrim(jxsh) from jxsk where coalesce(jxsh, '') <> ''"));
+            auto rows = db.query(QStringLiteral("select distinct rtrim(jxsh) from jxsk where coalesce(jxsh, '') <> ''"));
             while (rows->step())
                 dealers << rows->value(0).toString();
         }
         for (const QString& dealer : dealers) {
             try {
-                Transaction txn(*db, true);
-                ProcedureContext ctx{*db, QStringLiteral("qirn_server.rdm"), QString(), nullptr};
+                Transaction txn(db, true);
+                ProcedureContext ctx{db, QStringLiteral("qirn_server.rdm"), QString(), nullptr};
                 careReminders(ctx, {dealer, QString()});
                 txn.commit();
             } catch (const std::exception& e) {
@@ -116,7 +113,6 @@ QString RunDailyCareReminders(AppServer& server) {
     } catch (const std::exception& e) {
         failures += QString::fromUtf8(e.what()) + QLatin1Char('\n');
     }
-    server.releaseDatabase(std::move(db));
     return failures;
 }
 

@@ -4,7 +4,7 @@
 
 namespace tarvik {
 
-class AppServer;
+class Database;
 class ProcedureRegistry;
 
 // Customer care.
@@ -18,9 +18,9 @@ class ProcedureRegistry;
 //                       logged-in session names its own dealer only.
 void registerCareProcedures(ProcedureRegistry& registry);
 
-// The day's reminders of every dealer (khgh_sp per dealer of jxsk, each in its own transaction); the
-// server runs it at start and then every hour, which adds only what is new. Answers the dealers
-// whose run failed, with the reason, one a line.
-QString RunDailyCareReminders(AppServer& server);
+// The day's reminders of every dealer (khgh_sp per dealer of jxsk, each in its own transaction on
+// db); the server runs it at start and then every hour, which adds only what is new. Answers the
+// dealers whose run failed, with the reason, one a line.
+QString RunDailyCareReminders(Database& db);
 
 } // namespace tarvik

@@ -7,6 +7,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/schemainstaller.h"
 
 namespace tarvik {
 
@@ -217,19 +218,9 @@ std::optional<DataPacket> spTakeBh(ProcedureContext& ctx, const QVariantList& ar
 
 } // namespace
 
-void ensureDocumentNumberTable(Database& db) {
-    // Asked first: the description is kept, where a statement that may make a table counts as a
-    // change of the schema for every connection.
-    if (db.tableExists(QStringLiteral("sys_docno"))) return;
-    db.exec(QStringLiteral(
-        "create table if not exists sys_docno (series varchar(20) not null, kind varchar(20) not null, "
-        "prefix varchar(20) not null, dealer varchar(20) not null, last_serial integer not null, "
-        "primary key (series, kind, prefix, dealer))"));
-}
-
 qint64 reserveNextSerial(Database& db, const QString& series, const QString& kind, const QString& prefix,
                          const QString& dealer, qint64 highestExisting, qint64 maxSerial) {
-    ensureDocumentNumberTable(db);
+    SchemaInstaller::ensureDocumentNumberTable(db);
     const QVariantList key{series, kind, prefix, dealer};
     const QVariant last =
         db.scalar(QStringLiteral("select last_serial from sys_docno where series = ?1 and kind = ?2 "

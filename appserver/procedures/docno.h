@@ -7,9 +7,6 @@ namespace tarvik {
 class Database;
 struct ProcedureContext;
 
-// Creates the server's number reservation table when it is missing.
-void ensureDocumentNumberTable(Database& db);
-
 // Reserves the next serial of a numbering series (procedure, kind, prefix, dealer scope): the larger
 // of highestExisting and the last serial handed out, plus 1. Must run inside a write transaction,
 // so that two callers never receive the same serial. Throws ServerError beyond maxSerial.

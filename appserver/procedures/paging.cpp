@@ -2,9 +2,9 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
-#include "appserver/session.h"
 #include "appserver/sessionrules.h"
 #include "appserver/sqltext.h"
+#include "appserver/statementrows.h"
 #include "platform/data/errors.h"
 
 #include <QRegularExpression>

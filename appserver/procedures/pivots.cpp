@@ -2,7 +2,7 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
-#include "appserver/session.h"
+#include "appserver/statementrows.h"
 
 #include <QHash>
 #include <map>

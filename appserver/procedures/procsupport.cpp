@@ -3,8 +3,8 @@
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
-#include "appserver/session.h"
 #include "appserver/sessionrules.h"
+#include "appserver/statementrows.h"
 
 namespace tarvik {
 

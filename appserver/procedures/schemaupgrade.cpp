@@ -2,8 +2,8 @@
 
 #include "appserver/backend/database.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/procedures/waitandretry.h"
 #include "appserver/schema/schemaops.h"
-#include "appserver/session.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

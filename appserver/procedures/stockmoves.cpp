@@ -4,7 +4,7 @@
 #include "appserver/backend/dealerscope.h"
 #include "appserver/clock.h"
 #include "appserver/procedures/registry.h"
-#include "appserver/session.h"
+#include "appserver/statementrows.h"
 #include "platform/data/errors.h"
 
 namespace tarvik {

@@ -37,10 +37,10 @@ TEST_P(CareReminders, TheWeeksOccasionsOfTheDealersArchivesOnce) {
 }
 
 TEST_P(CareReminders, TheHourlyRunCoversEveryDealer) {
-    EXPECT_EQ(RunDailyCareReminders(ts.server()), QString());
+    EXPECT_EQ(RunDailyCareReminders(ts.db()), QString());
     EXPECT_EQ(rows("select count(*) from t_khgh where jxsh = 'A01'"), U("4"));
     EXPECT_EQ(rows("select rtrim(dph) || '/' || TXLB from t_khgh where jxsh = 'B02'"), U("W1/生日提醒"));
-    EXPECT_EQ(RunDailyCareReminders(ts.server()), QString());
+    EXPECT_EQ(RunDailyCareReminders(ts.db()), QString());
     EXPECT_EQ(rows("select count(*) from t_khgh"), U("5"));
 }
 
