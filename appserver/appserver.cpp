@@ -2,6 +2,7 @@
 
 #include "appserver/aftersales.h"
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/backend/clientaccess.h"
 #include "appserver/backend/dealerscope.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
@@ -81,6 +82,7 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     if (loginRequired_ && first->dialect() == QLatin1String("postgres")) {
         Transaction txn(*first, true);
         ensureDealerScope(*first);
+        ensureClientAccess(*first); // warns when the role has no client role
         txn.commit();
     }
     pool_.keep(std::move(first));
