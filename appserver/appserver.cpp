@@ -82,6 +82,11 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     if (loginRequired_ && first->dialect() == QLatin1String("postgres")) {
         Transaction txn(*first, true);
         ensureDealerScope(*first);
+        txn.commit();
+    }
+    // Clients' statements run under the client role whether or not the server asks for logins now.
+    if (first->dialect() == QLatin1String("postgres")) {
+        Transaction txn(*first, true);
         ensureClientAccess(*first); // warns when the role has no client role
         txn.commit();
     }

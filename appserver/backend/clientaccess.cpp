@@ -48,7 +48,8 @@ bool ensureClientAccess(Database& db) {
     // What the grants and views follow: every relation of the two schemas and its columns.
     const QString fingerprint =
         db.scalar(QStringLiteral(
-                      "select md5(coalesce(string_agg(n.nspname || '.' || c.relname || '.' || c.relkind::text || '.' "
+                      "select md5(coalesce(string_agg(n.nspname || '.' || c.relname || '.' || c.oid::text || '.' || "
+                      "c.relkind::text || '.' "
                       "|| coalesce(a.attname, '') || '.' || coalesce(format_type(a.atttypid, a.atttypmod), ''), "
                       "',' order by n.nspname, c.relname, a.attnum), '') || ?1) from pg_class c "
                       "join pg_namespace n on n.oid = c.relnamespace left join pg_attribute a on a.attrelid = "
@@ -57,8 +58,16 @@ bool ensureClientAccess(Database& db) {
                   {QStringLiteral("/%1/%2").arg(role, QLatin1String(kClientAccessRevision)), store})
             .toString();
     const QString views = QLatin1String(kClientViewSchema);
-    if (db.scalar(QStringLiteral("select obj_description(to_regnamespace(?1::text), 'pg_namespace')"), {views})
-            .toString() == fingerprint)
+    // Made for this schema already, and no client view dropped since (with the view it masks).
+    if (db.scalar(QStringLiteral(
+                      "select case when obj_description(to_regnamespace(?1::text), 'pg_namespace') = ?2::text "
+                      "and not exists (select 1 from pg_class c join pg_attribute a on a.attrelid = c.oid and "
+                      "a.attname = 'czymm' and not a.attisdropped where c.relnamespace = "
+                      "current_schema()::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') and "
+                      "to_regclass(quote_ident(?1::text) || '.' || quote_ident(c.relname::text)) is null) "
+                      "then 1 else 0 end"),
+                  {views, fingerprint})
+            .toInt() == 1)
         return true;
 
     const QString r = quoted(db, role);

@@ -10,11 +10,14 @@ class Database;
 // server connects as, "<role>_client", of which that role is a member (it may SET ROLE to it); the
 // server's own work runs as the connecting role, which owns the schema. The client role may read and
 // write every table of the dealer schema and of the after-sales store, use their sequences and call
-// their functions, but never read or write a stored password: no column "czymm" of any table or view
-// is granted to it, in any position (result, condition, order, function argument, returning), however
-// the statement is spelled. So that "select *" and a plain result column still read as they did
-// (as null), the schema kClientViewSchema holds, for each such relation, a view of the same name with
-// that column null, and the client role's search path finds it first (PgDatabase).
+// their functions, but never read a stored password: SELECT on no column "czymm" of any table or view
+// is granted to it, so that no position of a statement (result, condition, order, group, join,
+// function argument, window, returning) reads one, however the statement is spelled; a view that reads
+// one under another name is not granted at all. So that "select *" and a plain result column of a
+// list still read as they did (as null), the schema kClientViewSchema holds, for each relation with
+// that column, a view of the same name with the column null, which the search path of a client's
+// statement that only reads finds first (PgDatabase::runAs); one that writes finds the tables
+// themselves, whose passwords it may write (the rules decide who) but not read.
 inline constexpr const char* kClientViewSchema = "client_view";
 
 // The client role of the connection's role when it exists and the connection may SET ROLE to it;

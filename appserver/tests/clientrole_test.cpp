@@ -140,6 +140,10 @@ TEST_P(ClientRoleTest, TheLoginAPasswordChangeAndTheOperatorFormsWorkAsEver) {
     EXPECT_FALSE(tarvik::testing::showsAPassword(ts, p));
     EXPECT_EQ(refusal([&] { p = admin->getRecords(S("dsp_tmp"), S("select * from V_Getfgsjc"), {}); }), QString());
     EXPECT_FALSE(tarvik::testing::showsAPassword(ts, p));
+    // Nor does a client's statement leave the client role.
+    for (const char* sql : {"reset role", "set role none", "set role tarvik", "set local role none",
+                            "select set_config('role', 'none', false) as r", "set session authorization default"})
+        EXPECT_NE(refusal([&] { admin->getRecords(S("dsp_tmp"), S(sql), {}); }), QString()) << sql;
     const QString code = ts.scalar(S("select czydm from czy_jxs where czymc = '张伟' and jxsh = '100001'")).toString();
     const QString stored = S("select czymm from czy_jxs where czydm = '%1' and jxsh = '100001'").arg(code);
     const QVariant before = ts.scalar(stored);
