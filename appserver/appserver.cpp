@@ -2,6 +2,7 @@
 
 #include "appserver/aftersales.h"
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/backend/clientaccess.h"
 #include "appserver/backend/dealerscope.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
@@ -80,6 +81,12 @@ AppServer::AppServer(const QString& databasePath, const QString& databasePasswor
     if (loginRequired_ && first->dialect() == QLatin1String("postgres")) {
         Transaction txn(*first, true);
         ensureDealerScope(*first);
+        txn.commit();
+    }
+    // Clients' statements run under the client role whether or not the server asks for logins now.
+    if (first->dialect() == QLatin1String("postgres")) {
+        Transaction txn(*first, true);
+        ensureClientAccess(*first); // warns when the role has no client role
         txn.commit();
     }
     pool_.keep(std::move(first));

@@ -1,5 +1,7 @@
 #include "appserver/schema/schemaops.h"
 
+#include "appserver/backend/clientaccess.h"
+
 #include "appserver/backend/database.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
@@ -45,6 +47,13 @@ void dropTriggers(Database& db, const QString& name, const QString& table) {
 }
 
 const QVector<Step>* g_override = nullptr;
+
+// On PostgreSQL the client view of a view goes when the view is made again or dropped (it depends on
+// it); ensureClientAccess makes it again after the steps.
+void dropClientView(Database& db, const QString& name) {
+    if (db.dialect() != QLatin1String("postgres")) return;
+    db.exec(QStringLiteral("drop view if exists %1.%2").arg(QLatin1String(kClientViewSchema), db.quoteIdentifier(name)));
+}
 
 } // namespace
 // ---- builders ----
@@ -317,6 +326,7 @@ void apply(Database& db, const Op& op) {
         recordColumnChange(db, op);
         return;
     case OpKind::CreateView: {
+        dropClientView(db, op.name);
         SqliteDatabase* store = asSqlite(db);
         if (store) store->dropConnectionObjects(op.name, false);
         db.exec(QStringLiteral("drop view if exists ") + (lite ? QStringLiteral("main.") : QString()) +
@@ -330,6 +340,7 @@ void apply(Database& db, const Op& op) {
         return;
     }
     case OpKind::DropViewIfExists:
+        dropClientView(db, op.name);
         if (SqliteDatabase* store = asSqlite(db)) store->dropConnectionObjects(op.name, false);
         db.exec(QStringLiteral("drop view if exists ") + (lite ? QStringLiteral("main.") : QString()) +
                 db.quoteIdentifier(op.name));

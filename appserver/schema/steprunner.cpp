@@ -1,5 +1,6 @@
 #include "appserver/schema/steprunner.h"
 
+#include "appserver/backend/clientaccess.h"
 #include "appserver/backend/dealerscope.h"
 
 #include "appserver/backend/database.h"
@@ -458,13 +459,16 @@ Op versionRecord(const Step& step) {
 } // namespace
 
 void runStep(Database& db, const Step& step, const QStringList& selection, bool all) {
+    dropClientViews(db); // they depend on the columns the step may change
     OpRunner run(db);
     addPieces(db, run, step, selection, all);
     run.add(versionRecord(step));
     run.flush();
+    ensureClientAccess(db);
 }
 
 QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStringList& selection, bool all) {
+    dropClientViews(db); // they depend on the columns the steps may change
     OpRunner run(db);
     addPieces(db, run, step, selection, all);
     QVector<const Step*> ran{&step};
@@ -479,6 +483,7 @@ QVector<const Step*> runStepFolding(Database& db, const Step& step, const QStrin
     run.add(versionRecord(*ran.last()));
     run.flush();
     ensureDealerScope(db); // tables the steps made or gave a dealer column
+    ensureClientAccess(db);
     return ran;
 }
 
@@ -601,6 +606,7 @@ void runStepsThrough(Database& db, const QString& through) {
     if (!through.isEmpty() && !findStep(through))
         throw DatabaseError(QStringLiteral("没有版本 %1 的升级步骤").arg(through));
     // All in the caller's transaction: a table's column changes are held over the steps after theirs.
+    dropClientViews(db); // they depend on the columns the steps may change
     OpRunner run(db, true);
     QString current;
     try {
@@ -611,6 +617,7 @@ void runStepsThrough(Database& db, const QString& through) {
         }
         run.flush();
         ensureDealerScope(db); // tables the steps made or gave a dealer column
+        ensureClientAccess(db);
     } catch (const DatabaseError& e) {
         const QString step = run.failedStep().isEmpty() ? current : run.failedStep();
         throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));
@@ -618,6 +625,7 @@ void runStepsThrough(Database& db, const QString& through) {
 }
 
 QStringList runStepGroup(Database& db, const QStringList& versions, const std::function<bool(const QString&)>& due) {
+    dropClientViews(db); // they depend on the columns the steps may change
     OpRunner run(db, true);
     QStringList ran;
     QString current;
@@ -638,6 +646,7 @@ QStringList runStepGroup(Database& db, const QStringList& versions, const std::f
         current.clear();
         run.flush();
         ensureDealerScope(db); // tables the steps made or gave a dealer column
+        ensureClientAccess(db);
     } catch (const DatabaseError& e) {
         const QString step = !run.failedStep().isEmpty() ? run.failedStep() : current;
         throw DatabaseError(QStringLiteral("%1：%2").arg(step, e.message()));

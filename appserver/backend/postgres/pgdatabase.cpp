@@ -2,6 +2,7 @@
 #include "appserver/backend/refusals.h"
 
 #include "appserver/backend/aftersalesstore.h"
+#include "appserver/backend/clientaccess.h"
 #include "appserver/clock.h"
 #include "appserver/pgreading.h"
 
@@ -139,12 +140,19 @@ void PgDatabase::setUpSession() {
         path +
         ", false), (select oid from pg_database where datname = current_database())::text, "
         "set_config('tarvik.clock', " +
-        clockLiteral + ", false), set_config('tarvik.dealer', '', false)";
+        clockLiteral + ", false), set_config('tarvik.dealer', '', false), " +
+        (onlySchema_.isEmpty() ? QByteArray("(select r.rolname::text from pg_roles r where r.rolname = current_user || "
+                                            "'_client' and pg_has_role(current_user, r.oid, 'MEMBER'))")
+                               : QByteArray("null::text"));
     countRoundTrip();
     PgResult r(PQexec(conn_, sql.constData()));
     if (!r.ok() || PQntuples(r.res) != 1) throw DatabaseError(pg::resultError(r.res, conn_));
     searchPath_ = QString::fromUtf8(PQgetvalue(r.res, 0, 0));
     scopeKey_ = QString::fromUtf8(PQgetvalue(r.res, 0, 1)) + QLatin1Char('/') + searchPath_;
+    // A client's statements find the client views first; the connection begins as its own role.
+    clientRole_ = QString::fromUtf8(PQgetvalue(r.res, 0, 4));
+    clientPath_ = QLatin1String(kClientViewSchema) + QStringLiteral(", ") + searchPath_;
+    wantAs_ = sentAs_ = RunAs::Server;
     clockSent_ = sessionDealer_.isEmpty();
     sentClock_ = QString::fromUtf8(clock);
     sentDealer_ = QString();
@@ -356,14 +364,21 @@ std::unique_ptr<Statement> PgDatabase::prepare(const QString& sql, QString* rest
     return prepareTranslated(translation(sql, once), rest);
 }
 
-std::unique_ptr<Statement> PgDatabase::prepareTranslated(const TranslatedText& tr, QString* rest) {
+std::unique_ptr<Statement> PgDatabase::prepareTranslated(const TranslatedText& tr, QString* rest, bool client) {
     const PgStatementText& t = tr.t;
     if (rest) *rest = t.rest;
     if (t.text.isEmpty()) return nullptr;
     if (tr.effects) noteStatement(t.text);
     settle();
     dropStale();
-    const QString& key = tr.key;
+    // A client's statement is kept apart from the same text of the server's own: it names other
+    // relations (the client views) and runs as another role.
+    const bool readOnly = pg::readOnlyText(t.text);
+    runAs(runAsOf(client, readOnly));
+    const RunAs as = wantAs_;
+    const QString key = as == RunAs::Server         ? tr.key
+                        : as == RunAs::ClientReading ? tr.key + QChar(2)
+                                                     : tr.key + QChar(3);
     if (auto it = kept_->byText.find(key); it != kept_->byText.end()) {
         std::unique_ptr<Kept> k = std::move(it->second);
         kept_->byText.erase(it);
@@ -371,6 +386,8 @@ std::unique_ptr<Statement> PgDatabase::prepareTranslated(const TranslatedText& t
     }
     const QString name = nextStatementName();
     const QByteArray n = name.toUtf8();
+    // Names are found on the search path of the role it will run as.
+    syncClock();
     PgResult prep, desc;
     prepareAndDescribe(n, t.text.toUtf8(), prep, desc);
     if (!prep.ok()) {
@@ -389,7 +406,8 @@ std::unique_ptr<Statement> PgDatabase::prepareTranslated(const TranslatedText& t
     k->name = name;
     k->names = t.names;
     k->desc = std::move(desc);
-    k->readOnly = pg::readOnlyText(t.text);
+    k->readOnly = readOnly;
+    k->runAs = as;
     if (k->readOnly && pg::endingLimit(t.text, &k->limitParam, &k->limitRows))
         k->rowBytes = pg::mostRowBytes(k->desc.res);
     k->generation = seenGeneration_;
@@ -422,7 +440,7 @@ std::unique_ptr<Statement> PgDatabase::prepareChecked(const QString& sql, QStrin
     if (!tr.parting) tr.parting = whereReadingsPart(tr.t.text);
     if (!tr.parting->isEmpty()) throw DatabaseError(readingsPartRefusal(*tr.parting));
     const QVector<int> hidden = guard->judgeText(tr.t.text);
-    return hideColumns(prepareTranslated(tr, rest), hidden);
+    return hideColumns(prepareTranslated(tr, rest, true), hidden);
 }
 
 void PgDatabase::execScript(const QString& sql) {
@@ -430,6 +448,7 @@ void PgDatabase::execScript(const QString& sql) {
     sessionChanged_ = true;
     pg::g_schemaGeneration.fetch_add(1);
     schemaChangePending_ = true;
+    runAs(RunAs::Server);
     syncClock();
     try {
         run(sql);
@@ -446,24 +465,39 @@ bool PgDatabase::clockCurrent() const {
     const std::optional<QDateTime> fixed = Clock::fixed();
     return clockSent_ &&
            (fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString()) == sentClock_ &&
-           sessionDealer_ == sentDealer_;
+           sessionDealer_ == sentDealer_ && wantAs_ == sentAs_;
 }
 
 void PgDatabase::syncClock() {
     const std::optional<QDateTime> fixed = Clock::fixed();
     const QString want = fixed ? fixed->toString(QStringLiteral("yyyyMMddHHmmss")) : QString();
-    if (clockSent_ && want == sentClock_ && sessionDealer_ == sentDealer_) return;
+    const RunAs as = wantAs_;
+    const bool client = as != RunAs::Server;
+    if (clockSent_ && want == sentClock_ && sessionDealer_ == sentDealer_ && as == sentAs_) return;
     settle();
     countRoundTrip();
-    const QByteArray v = want.toUtf8(), d = sessionDealer_.toUtf8();
-    const char* values[] = {v.constData(), d.constData()};
-    PgResult r(PQexecParams(
-        conn_, "select set_config('tarvik.clock', $1, false), set_config('tarvik.dealer', $2, false)", 2,
-        nullptr, values, nullptr, nullptr, 0));
-    if (!r.ok()) return; // an aborted transaction: the statement itself reports the error
+    // The role and search path a client's statement runs under, or the connection's own ("none": the
+    // role it logged in as).
+    const QByteArray v = want.toUtf8(), d = sessionDealer_.toUtf8(),
+                     role = client ? clientRole_.toUtf8() : QByteArray("none"),
+                     path = (as == RunAs::ClientReading ? clientPath_ : searchPath_).toUtf8();
+    const char* values[] = {v.constData(), d.constData(), role.constData(), path.constData()};
+    PgResult r(PQexecParams(conn_,
+                            "select set_config('tarvik.clock', $1, false), set_config('tarvik.dealer', $2, false), "
+                            "set_config('role', $3, false), set_config('search_path', $4, false)",
+                            4, nullptr, values, nullptr, nullptr, 0));
+    if (!r.ok()) {
+        // An aborted transaction: the statement itself reports the error. Anything else (the client
+        // role gone) fails the statement here: it must not run as another role than it should.
+        const char* state = PQresultErrorField(r.res, PG_DIAG_SQLSTATE);
+        if (state && qstrcmp(state, "25P02") == 0) return;
+        lastError_ = pg::resultError(r.res, conn_);
+        throw DatabaseError(lastError_);
+    }
     clockSent_ = true;
     sentClock_ = want;
     sentDealer_ = sessionDealer_;
+    sentAs_ = as;
 }
 
 void PgDatabase::installShims() {

@@ -114,6 +114,14 @@ class PgDatabase : public Database {
     pg_conn* handle() const { return conn_; }
     void syncClock();
     void clockMayHaveReverted() { clockSent_ = false; }
+    // What the statements sent from now on run as (backend/clientaccess.h): the server's own work, or
+    // a client's statement under the client role; one that only reads finds the client views first on
+    // its search path, one that writes finds the tables themselves (whose stored passwords it may
+    // write, never read). Sent with the clock (syncClock). A connection whose role has no client role
+    // runs everything as its own.
+    enum class RunAs { Server, ClientWriting, ClientReading };
+    void runAs(RunAs as) { wantAs_ = clientRole_.isEmpty() ? RunAs::Server : as; }
+    const QString& clientRole() const { return clientRole_; }
     QString relationName(unsigned oid);
     QString attributeName(unsigned oid, int attnum);
     QString nextStatementName();
@@ -150,7 +158,10 @@ class PgDatabase : public Database {
     // The translation of sql, kept for the next use of a short text of one statement, else made
     // into once.
     TranslatedText& translation(const QString& sql, TranslatedText& once);
-    std::unique_ptr<Statement> prepareTranslated(const TranslatedText& tr, QString* rest);
+    std::unique_ptr<Statement> prepareTranslated(const TranslatedText& tr, QString* rest, bool client = false);
+    static RunAs runAsOf(bool client, bool readOnly) {
+        return !client ? RunAs::Server : readOnly ? RunAs::ClientReading : RunAs::ClientWriting;
+    }
     void run(const QString& sql);
     // Prepares text under name and describes it, in one round trip; the two results in prep and desc.
     void prepareAndDescribe(const QByteArray& name, const QByteArray& text, PgResult& prep, PgResult& desc);
@@ -181,6 +192,10 @@ class PgDatabase : public Database {
     bool clockSent_ = false; // the clock and the session's dealer are sent together
     QString sentClock_;
     QString sentDealer_;
+    QString clientRole_;   // empty: none
+    QString clientPath_;   // the search path of a client's statements
+    RunAs wantAs_ = RunAs::Server;
+    RunAs sentAs_ = RunAs::Server;
     quint64 statementSerial_ = 0;
     // The database and search path the connection's descriptions are kept under.
     QString scopeKey_;

@@ -137,6 +137,7 @@ struct PgDatabase::Kept {
     QStringList names;
     PgResult desc;
     bool readOnly = false;
+    PgDatabase::RunAs runAs = PgDatabase::RunAs::Server; // the role and search path it runs under
     std::shared_ptr<const StatementNote> note;
     // Its text's closing limit ("limit 100", "limit $2", with an offset before or after it): the
     // parameter's number, or 0 with the number in limitRows; limitRows -1 for none.

@@ -124,6 +124,7 @@ void PgStatement::runLater(const std::function<void(qint64)>& check) {
     // Outside a transaction a pipeline would make its statements one: they run one by one.
     if (!kept_ || !db_.inTransaction()) return Statement::runLater(check);
     std::vector<const char*> ptrs = valuePointers();
+    db_.runAs(kept_->runAs);
     db_.queueRun(kept_->name.toUtf8(), nparams_, ptrs.data(), check);
 }
 
@@ -176,6 +177,7 @@ std::vector<const char*> PgStatement::valuePointers() const {
 
 void PgStatement::run() {
     db_.settle();
+    db_.runAs(kept_ ? kept_->runAs : PgDatabase::RunAs::Server);
     db_.syncClock();
     std::vector<const char*> ptrs = valuePointers();
     PgDatabase::countRoundTrip();
