@@ -101,8 +101,12 @@ WriteRights WriteRights::fromText(const QString& text, const QString& origin) {
 }
 
 void WriteRights::add(const Entry& e) {
-    QStringList& rights = byKey_[keyOf(e.write, e.table, e.column)];
-    if (!rights.contains(e.right)) rights << e.right;
+    const QString key = keyOf(e.write, e.table, e.column);
+    QStringList& rights = byKey_[key];
+    if (!rights.contains(e.right)) {
+        rights << e.right;
+        captionsByKey_[key] << e.caption;
+    }
     entries_ << e;
     named_.insert(e.table);
     if (e.right == QLatin1String(kOpen) || e.right == QLatin1String(kNone)) return;
@@ -115,13 +119,17 @@ WriteRights::Permit WriteRights::linesOf(const QString& key) const {
     Permit out;
     auto it = byKey_.constFind(key);
     if (it == byKey_.constEnd()) return out;
-    for (const QString& r : it.value()) {
-        if (r == QLatin1String(kOpen))
+    const QStringList captions = captionsByKey_.value(key);
+    for (qsizetype i = 0; i < it.value().size(); ++i) {
+        const QString& r = it.value()[i];
+        if (r == QLatin1String(kOpen)) {
             out.open = true;
-        else if (r == QLatin1String(kNone))
+        } else if (r == QLatin1String(kNone)) {
             out.none = true;
-        else
+        } else {
             out.rights << r;
+            out.captions << captions.value(i);
+        }
     }
     return out;
 }
@@ -140,10 +148,11 @@ QStringList WriteRights::required(Write write, const QString& table, const QStri
     return permit(write, table, column).rights;
 }
 
-QString WriteRights::refusal(const QStringList& rights) const {
+QString WriteRights::refusal(const Permit& permit) {
     QStringList named;
-    for (const QString& r : rights) {
-        const QString c = caption(r);
+    for (qsizetype i = 0; i < permit.rights.size(); ++i) {
+        const QString& r = permit.rights[i];
+        const QString c = permit.captions.value(i);
         named << (c.isEmpty() ? r : QStringLiteral("%1（%2）").arg(c, r));
     }
     return QStringLiteral("对不起，您没有该功能的操作权限：%1").arg(named.join(QStringLiteral("、")));
@@ -157,7 +166,7 @@ QString WriteRights::undeclaredRefusal(Write write, const QString& table, const 
 }
 
 QString WriteRights::refusal(const Permit& permit, Write write, const QString& table, const QString& column) const {
-    return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit.rights);
+    return permit.rights.isEmpty() ? undeclaredRefusal(write, table, column) : refusal(permit);
 }
 
 namespace {

@@ -47,6 +47,9 @@ class WriteRights {
     struct Permit {
         bool open = false;
         QStringList rights;
+        // The caption of the line that declares each right for this write (the first, where several
+        // do): the action that makes it, which a refusal names.
+        QStringList captions;
         // A "none" line names the write: it is declared, and permitted to no one.
         bool none = false;
         bool declared() const { return open || !rights.isEmpty(); }
@@ -60,11 +63,12 @@ class WriteRights {
     bool names(const QString& table) const { return named_.contains(table.toLower()); }
     // Every right some line declares, sorted (neither "open" nor "none").
     const QStringList& rights() const { return rights_; }
-    // The action's caption a right was declared with.
+    // A caption a right was declared with (its last line's), to name the right in a test's message;
+    // a refusal names the caption of the write's own line instead.
     QString caption(const QString& right) const { return captions_.value(right.toUpper()); }
-    // The refusal of a write that needs one of the rights, in the words the client uses for its own
-    // right checks, naming the actions (each right's caption: the last line declaring it).
-    QString refusal(const QStringList& rights) const;
+    // The refusal of a write that needs one of the permit's rights, in the words the client uses for
+    // its own right checks, naming for each right the action whose line declares the write.
+    static QString refusal(const Permit& permit);
     // The refusal of a write that no line permits, naming the write.
     static QString undeclaredRefusal(Write write, const QString& table, const QString& column = QString());
     // The refusal of a write the permit does not give, in the same words.
@@ -91,6 +95,7 @@ class WriteRights {
     Permit linesOf(const QString& key) const;
     QVector<Entry> entries_;
     QHash<QString, QStringList> byKey_; // "write\ntable\ncolumn" -> rights
+    QHash<QString, QStringList> captionsByKey_; // the same key -> the captions of byKey_'s rights
     QHash<QString, QString> captions_;
     QStringList rights_;
     QSet<QString> named_;

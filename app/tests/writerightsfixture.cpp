@@ -94,8 +94,28 @@ void FormWriteRights::logInAsAdministrator() {
     readVisibleSalespeople();
 }
 
+QStringList FormWriteRights::refusals(const QStringList& rights) {
+    const WriteRights& declared = WriteRights::declared();
+    QStringList upper;
+    for (const QString& r : rights)
+        upper << r.toUpper();
+    QStringList out;
+    for (const WriteRights::Entry& e : declared.entries()) {
+        const WriteRights::Permit p = declared.permit(e.write, e.table, e.column);
+        if (p.rights != upper) continue;
+        if (const QString r = WriteRights::refusal(p); !out.contains(r)) out << r;
+    }
+    return out;
+}
+
 QString FormWriteRights::refusal(const QStringList& rights) {
-    return WriteRights::declared().refusal(rights);
+    const QStringList all = refusals(rights);
+    if (all.size() != 1)
+        ADD_FAILURE() << all.size() << " refusals name the rights " << rights.join(u' ').toStdString()
+                      << " (no declared write needs exactly those, or several actions' writes do: expectRefusal "
+                         "allows for each): "
+                      << all.join(u'|').toStdString();
+    return all.value(0);
 }
 
 void FormWriteRights::readVisibleSalespeople() {
@@ -145,7 +165,13 @@ void FormWriteRights::allowedWithout(const QStringList& without, const Attempt& 
 }
 
 void FormWriteRights::expectRefusal(const QStringList& rights) {
-    dialogs().expect(ApplicationTitle(), refusal(rights));
+    const QStringList all = refusals(rights);
+    if (all.size() == 1)
+        dialogs().expect(ApplicationTitle(), all.front());
+    else if (!all.isEmpty())
+        dialogs().expectOneOf(ApplicationTitle(), all);
+    else
+        ADD_FAILURE() << "no declared write needs exactly the rights " << rights.join(u' ').toStdString();
 }
 
 std::unique_ptr<Tbxdlf> FormWriteRights::policyList() {

@@ -56,7 +56,12 @@ class FormWriteRights : public OverSocket<FormsTest> {
     // his client takes him for the administrator in its own checks.
     void logInWithout(const QStringList& without);
     void logInAsAdministrator();
-    // The server's refusal of a write that needs one of the rights, as the client shows it.
+    // The server's refusals of the declared writes that need one of the rights (exactly those, in
+    // their order), as the client shows them: each names, for each right, the action whose line
+    // declares the write, so writes of different actions that need the same rights differ.
+    static QStringList refusals(const QStringList& rights);
+    // The one refusal of refusals(rights); a test whose rights several actions' writes need takes
+    // expectRefusal, which allows for each of them.
     static QString refusal(const QStringList& rights);
     // As the main window reads them after the login.
     void readVisibleSalespeople();
@@ -100,8 +105,9 @@ class FormWriteRights : public OverSocket<FormsTest> {
     static QString told(bool refused, const char* failed, const char* done) {
         return S(refused ? failed : done);
     }
-    // The box telling the server's refusal of a write that needs one of the rights, which the client
-    // shows as it receives the refusal (before whatever the form then says of its failure).
+    // The box telling the server's refusal of a write that needs one of the rights (one of
+    // refusals(rights)), which the client shows as it receives the refusal (before whatever the
+    // form then says of its failure).
     void expectRefusal(const QStringList& rights);
     // When refused, that box for the rights the operator was logged in without, in their order.
     void expectRefused(bool refused);

@@ -413,16 +413,45 @@ TEST_P(WriteRightsTest, AProcedureWhoseTableIsAnArgumentNeedsTheRightOfThatTable
     ASSERT_FALSE(rights.isEmpty());
     EXPECT_FALSE(WriteRights::declared().permit(WriteRights::Exec, S("wx_del"), S("xsht")).declared());
     auto without = allBut(rights);
-    EXPECT_EQ(run(*without, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")),
-              WriteRights::declared().refusal(rights));
-    EXPECT_EQ(run(*without, S("exec wx_del ' JXSRKML ', 'R0000001', '100001'")),
-              WriteRights::declared().refusal(rights))
+    const QString refusal =
+        WriteRights::refusal(WriteRights::declared().permit(WriteRights::Exec, S("wx_del"), S("jxsrkml")));
+    EXPECT_EQ(run(*without, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")), refusal);
+    EXPECT_EQ(run(*without, S("exec wx_del ' JXSRKML ', 'R0000001', '100001'")), refusal)
         << "the argument is told as the procedure reads it";
     auto with = allBut({});
     EXPECT_EQ(run(*with, S("exec wx_del 'jxsrkml', 'R0000001', '100001'")), QString());
     for (auto* c : {without.get(), with.get()})
         EXPECT_EQ(run(*c, S("exec wx_del 'xsht', '2612000001', '100001'")),
                   WriteRights::undeclaredRefusal(WriteRights::Exec, S("wx_del"), S("xsht")));
+}
+
+// A refusal names the action refused: a right that several actions declare (收款处理's 退车退款 and
+// 保险代理's 确认 share one, the discount approval's 审批 and 删除 another) is named by the action whose
+// line declares the write, through the raw socket, and the data stays as it was.
+TEST_P(WriteRightsTest, ARefusalNamesTheActionRefusedNotTheRightsLastAction) {
+    struct Case {
+        const char* sql;
+        const char* without;
+        const char* refusal;
+        const char* reading; // what the write would change
+    };
+    const Case cases[] = {
+        {"exec wx_htsk_tk '100001', '2612000001', 'T261200901', '20261220120000', '退车', '', '测试'", "B030110",
+         "对不起，您没有该功能的操作权限：收款处理·退车退款（B030110）", "select count(*) from htsk"},
+        {"update bxdl set shr = '测试' where bdhm = 'BD2612000001'", "B030110",
+         "对不起，您没有该功能的操作权限：保险代理·确认（B030110）", "select coalesce(shr, '') from bxdl where bdhm = 'BD2612000001'"},
+        {"exec wx_yhsh_sp '100001', '2612000003', 1, 100, '同意', '1', '测试', '20261220120000'", "B0204",
+         "对不起，您没有该功能的操作权限：优惠审批（B0204）",
+         "select zt || ':' || coalesce(shr, '') from yhsh where htbh = '2612000003' and bh = 1"},
+        {"delete from yhsh where htbh = '2612000003'", "B0204", "对不起，您没有该功能的操作权限：优惠审批·删除（B0204）",
+         "select count(*) from yhsh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString before = ts.rows(S(c.reading));
+        EXPECT_EQ(run(holdingAllBut({S(c.without)}), S(c.sql)), S(c.refusal));
+        EXPECT_EQ(ts.rows(S(c.reading)), before);
+    }
 }
 
 // Every declared write, on every path, refused to an operator holding every right but the write's
@@ -460,6 +489,7 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         ASSERT_FALSE(rights.isEmpty());
         // Statements that judge the write without changing a row (the server judges before it runs).
         QString sql;
+        QString judged = e.column; // the column (the argument) the statement names
         switch (e.write) {
         case WriteRights::Insert:
             sql = QStringLiteral("insert into %1 select * from %1 where 1 = 0").arg(e.table);
@@ -474,6 +504,7 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
                         break;
                     }
             sql = QStringLiteral("update %1 set %2 = %2 where 1 = 0").arg(e.table, column);
+            judged = column;
             break;
         }
         case WriteRights::Delete:
@@ -492,7 +523,8 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         SocketConnection& without = holdingAllBut(rights);
         const QString why = run(without, sql);
         EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
-        EXPECT_EQ(why, declared.refusal(rights));
+        // Naming the actions of the write's own lines.
+        EXPECT_EQ(why, WriteRights::refusal(declared.permit(e.write, e.table, judged)));
         if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(without, sql), why);
         for (const QString& r : rights) {
             QStringList others = rights;
@@ -524,7 +556,16 @@ TEST(WriteRightsDeclarations, ReadAsWritten) {
     EXPECT_EQ(w.required(WriteRights::Exec, S("p_del"), S("t2")), QStringList{S("B5")});
     EXPECT_EQ(w.required(WriteRights::Exec, S("p_del"), S("t3")), QStringList{S("B5")});
     EXPECT_EQ(w.required(WriteRights::Exec, S("p_del")), QStringList{S("B5")});
-    EXPECT_EQ(w.refusal({S("B2")}), S("对不起，您没有该功能的操作权限：甲·确认（B2）"));
+    EXPECT_EQ(WriteRights::refusal(w.permit(WriteRights::Exec, S("p_x"))), S("对不起，您没有该功能的操作权限：甲·确认（B2）"));
+    // A right declared by several actions is named by the action of the write's own line.
+    const WriteRights twice = WriteRights::fromText(S("B1  甲·确认  exec p_x\n"
+                                                      "B1  乙·删除  delete t1\n"
+                                                      "B2  丙·删除  delete t1\n"),
+                                                    S("a/writerights.txt"));
+    EXPECT_EQ(WriteRights::refusal(twice.permit(WriteRights::Exec, S("p_x"))),
+              S("对不起，您没有该功能的操作权限：甲·确认（B1）"));
+    EXPECT_EQ(WriteRights::refusal(twice.permit(WriteRights::Delete, S("t1"))),
+              S("对不起，您没有该功能的操作权限：乙·删除（B1）、丙·删除（B2）"));
     for (const char* bad : {"B1 x", "B1 x drop t1", "B1 x delete t1.c", "B1 x update t-1", "B1 x exec",
                             "B1 x delete t1(a)", "B1 x exec p(a", "B1 x exec p(a-b)", "B1 x exec p()"}) {
         try {

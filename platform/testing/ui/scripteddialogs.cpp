@@ -40,6 +40,7 @@ QString ScriptedDialogs::describe(const Expectation& e) {
     QString s = kindName(int(e.kind));
     if (e.caption) s += QStringLiteral(" caption \"%1\"").arg(*e.caption);
     if (e.text) s += QStringLiteral(" text \"%1\"").arg(*e.text);
+    if (!e.texts.isEmpty()) s += QStringLiteral(" text one of \"%1\"").arg(e.texts.join(QStringLiteral("\", \"")));
     if (!e.className.isEmpty()) s += QStringLiteral(" %1").arg(e.className);
     if (e.kind != Kind::Box && e.kind != Kind::Modal)
         s += QStringLiteral(" -> \"%1\"").arg(e.paths.join(","));
@@ -51,6 +52,14 @@ ScriptedDialogs& ScriptedDialogs::expect(const QString& caption, const QString& 
     e.caption = caption;
     e.text = text;
     e.answer = answer;
+    queue_.push_back(std::move(e));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectOneOf(const QString& caption, const QStringList& texts) {
+    Expectation e;
+    e.caption = caption;
+    e.texts = texts;
     queue_.push_back(std::move(e));
     return *this;
 }
@@ -162,12 +171,14 @@ MsgButton ScriptedDialogs::messageBox(const MessageRequest& request) {
     Expectation e;
     MsgButton answer = lenient_ ? request.defaultButton : SafeAnswer(request);
     if (takeExpectation(Kind::Box, what, &e)) {
-        bool matches = (!e.caption || *e.caption == request.caption) && (!e.text || *e.text == request.text);
+        bool matches = (!e.caption || *e.caption == request.caption) && (!e.text || *e.text == request.text) &&
+                       (e.texts.isEmpty() || e.texts.contains(request.text));
         if (!matches) {
             ADD_FAILURE() << "message box differs from the expected one\n  shown:    caption "
                           << quoted(request.caption) << " text " << quoted(request.text)
                           << "\n  expected: caption " << quoted(e.caption.value_or(QString())) << " text "
-                          << quoted(e.text.value_or(QString()));
+                          << (e.texts.isEmpty() ? quoted(e.text.value_or(QString()))
+                                                : "one of " + quoted(e.texts.join(QStringLiteral("\" | \""))));
             answer = SafeAnswer(request);
         } else if (e.positive) {
             if (*e.positive)

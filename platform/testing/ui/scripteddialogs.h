@@ -59,6 +59,8 @@ class ScriptedDialogs : public DialogService {
     ScriptedDialogs& expectQuestion(const QString& text, bool yesOrOk) {
         return expectAnswer(QStringLiteral("请问"), text, yesOrOk);
     }
+    // The next box must have this caption and one of these texts (exactly), answered with its default.
+    ScriptedDialogs& expectOneOf(const QString& caption, const QStringList& texts);
     // A question answered positively (Yes / OK) or negatively (No / Cancel), whatever its buttons.
     ScriptedDialogs& expectAnswer(const QString& caption, const QString& text, bool positive);
     // The next box, whatever it says, is answered with this button.
@@ -104,6 +106,7 @@ class ScriptedDialogs : public DialogService {
         Kind kind = Kind::Box;
         std::optional<QString> caption;
         std::optional<QString> text;
+        QStringList texts; // the text is one of these, when there are any
         MsgButton answer = mbNone;
         std::optional<bool> positive;
         QStringList paths;

@@ -151,6 +151,27 @@ TEST(Dialogs, MismatchAndLeftoverExpectationsFail) {
         "意外");
 }
 
+// A box expected with one of several texts matches any of them exactly, and no other.
+TEST(Dialogs, OneOfSeveralTextsMatchesAnyOfThemExactly) {
+    const QStringList texts{QStringLiteral("甲·删除（B1）"), QStringLiteral("乙·确认（B1）")};
+    struct Case {
+        const char* shown;
+        bool matches;
+    };
+    const Case cases[] = {{"甲·删除（B1）", true}, {"乙·确认（B1）", true}, {"乙·确认（B1） ", false}, {"丙（B1）", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const auto failures = failuresOf([&] {
+            ScriptedDialogs d;
+            d.expectOneOf(QStringLiteral("提示"), texts);
+            ShowInfo(QString::fromUtf8(c.shown));
+        });
+        EXPECT_EQ(failures.empty(), c.matches);
+        if (!c.matches && !failures.empty())
+            EXPECT_NE(std::string(failures[0].message).find("one of"), std::string::npos) << failures[0].message;
+    }
+}
+
 TEST(Dialogs, WindowsFiltersBecomeQtFilters) {
     struct Case {
         const char* windows;
