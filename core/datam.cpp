@@ -12,6 +12,7 @@
 #include "core/statuscodes.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
@@ -538,6 +539,7 @@ void Tdm::HandleApplicationError(const QString& message) {
     try {
         if (!SocketConnection1->connected()) SocketConnection1->open();
     } catch (const Error& e) {
+        LogCaught();
         ShowPlainMessage(e.message());
     }
 }
@@ -547,6 +549,7 @@ void Tdm::ApplicationEventsException(const QString& message) {
     try {
         SocketConnection1->close();
     } catch (...) {
+        LogCaught();
     }
 }
 

@@ -13,7 +13,9 @@
 #include "core/statements.h"
 #include "core/update.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/inifile.h"
 
 #include <QDir>
@@ -222,6 +224,7 @@ void Tloginf::buildControls() {
         try {
             Image2Click();
         } catch (...) {
+            LogCaught();
         }
     });
     connect(Image2, &QToolButton::clicked, this, &Tloginf::Image2Click);
@@ -377,6 +380,7 @@ void Tloginf::fillLastLogin() {
         Edit_czymm->clear();
         Edit_czymm->setFocus();
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -408,6 +412,7 @@ bool Tloginf::checkDealerForList() {
     try {
         found = openQuery(CoreSql("login_dealer_exists"), {{QStringLiteral("jxsh"), dealer}});
     } catch (const std::exception&) {
+        LogCaught();
         found = false;
     }
     if (!found) {
@@ -428,6 +433,7 @@ bool Tloginf::FC_CBDropDown() {
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             FC_CB->addItem(field("fgsjc").trimmed());
     } catch (const std::exception&) {
+        LogCaught();
     }
     FC_CB->setEditText(typed);
     return true;
@@ -452,6 +458,7 @@ bool Tloginf::ComboBox_czymcDropDown() {
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             ComboBox_czymc->addItem(field("czymc").trimmed());
     } catch (const std::exception&) {
+        LogCaught();
     }
     ComboBox_czymc->setEditText(typed);
     ComboBox_czymc->blockSignals(false);
@@ -467,6 +474,7 @@ void Tloginf::Image3Click() {
         if (dm->SocketConnection1->connected()) dm->SocketConnection1->close();
         if (dm->sc_sktcnt->connected()) dm->sc_sktcnt->close();
     } catch (...) {
+        LogCaught();
     }
     CloseForm();
 }
@@ -507,6 +515,7 @@ void Tloginf::askFirstReadsAhead() {
         AskSystemParametersAhead();
         dm->AskServerDateAhead();
     } catch (...) {
+        LogCaught();
         // Each is asked for in its turn, as always.
     }
 }
@@ -516,6 +525,7 @@ bool Tloginf::dealerSwitchedOff() {
         if (!openQuery(CoreSql("login_dealer_switched_off"), dealerSwitchParams())) return false;
         return field("mc").trimmed() == QLatin1String("1");
     } catch (...) {
+        LogCaught();
         return false;
     }
 }
@@ -525,8 +535,8 @@ bool Tloginf::readSystemParameters() {
     try {
         rows = SystemParameterRows(); // the login's one read of the table
     } catch (const std::exception&) {
-        MessageBox(QStringLiteral("无法连接到数据库服务器，请检查网络"), QStringLiteral("连接提示"),
-                   MsgIcon::None, {mbOk}, mbOk);
+        MessageBox(FailureWords(QStringLiteral("无法连接到数据库服务器，请检查网络")),
+                   QStringLiteral("连接提示"), MsgIcon::None, {mbOk}, mbOk);
         return false;
     }
     dm->HeaderPicturePath.clear();
@@ -578,6 +588,7 @@ void Tloginf::Image2Click() {
     try {
         if (!login()) return;
     } catch (const std::exception& e) {
+        LogCaught();
         // An unexpected failure ends this try like a refusal, after saying what happened.
         CloseSplash();
         const Error* err = dynamic_cast<const Error*>(&e);
@@ -643,6 +654,7 @@ bool Tloginf::findBranch(const QString& typedBranch) {
             found = openQuery(CoreSql("login_branch"),
                               {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsjc"), typedBranch}});
         } catch (const std::exception&) {
+            LogCaught();
             found = false;
         }
         if (!found) {
@@ -712,6 +724,7 @@ void Tloginf::startVersionCheck() {
             const QString address = SystemParameter(QStringLiteral("BB"));
             TipThread::Start(address);
         } catch (...) {
+            LogCaught();
         }
     }
 }
@@ -725,6 +738,7 @@ void Tloginf::upgradeSchema() {
             try {
                 g_upgradeRoutine();
             } catch (...) {
+                LogCaught();
             }
             // The upgrade may have added or changed parameters the login reads after it.
             SystemParameterSnapshot::Forget();
@@ -744,6 +758,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
     try {
         answer = LogInSession(*dm->SocketConnection1, DealerCode, BranchCode, OperatorName, OperatorPassword);
     } catch (const std::exception&) {
+        LogCaught();
         answer.result = QStringLiteral("1");
     }
     OperatorCode = answer.operatorCode;
@@ -762,6 +777,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
         try {
             AskAheadWith(*tmp(), CoreSql("login_password"), operatorRowParams());
         } catch (...) {
+            LogCaught();
         }
     }
     writeLastLogin(typedBranch, typedOperator);
@@ -787,6 +803,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
     try {
         openQuery(CoreSql("login_password"), operatorRowParams());
     } catch (const std::exception&) {
+        LogCaught();
     }
     OperatorName = field("czymc").trimmed();
     OperatorPosition = field("czyzw").trimmed();
@@ -813,6 +830,7 @@ bool Tloginf::readDealer() {
             StationKind = field("fwzlx").trimmed();
         }
     } catch (const std::exception&) {
+        LogCaught();
         DealerShortName.clear();
     }
     return !DealerShortName.isEmpty();
@@ -855,6 +873,7 @@ bool Tloginf::recordLogin() {
         try {
             g_meanwhile.discard();
         } catch (...) {
+            LogCaught();
         }
     };
     try {
@@ -869,6 +888,7 @@ bool Tloginf::recordLogin() {
             try {
                 g_meanwhile.prepare();
             } catch (...) {
+                LogCaught();
                 discard(); // what comes next is built as always
             }
         }
@@ -883,6 +903,7 @@ bool Tloginf::recordLogin() {
         ForgetSessionLogin();
         abort();
     } catch (...) {
+        LogCaught();
         discard();
         ForgetSessionLogin();
         abort();

@@ -14,6 +14,7 @@
 #include "core/update.h"
 #include "core/zxhf.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/devices/phonepoller.h"
 #include "platform/report/report.h"
@@ -403,6 +404,7 @@ void Tmainf::askCreationListsAhead() {
         AskAheadWith(*dm->cds_tmp, dealerSwitchesSql(), dealerSwitchesParams());
         AskAheadOfPrivateQuery(kInterestRateSql, dealerParams());
     } catch (...) {
+        LogCaught();
         // Nothing more is asked ahead: FormCreate asks for what is missing as always.
     }
 }
@@ -422,6 +424,7 @@ void Tmainf::FormCreate() {
         if (QueryString(kInterestRateSql, QStringLiteral("lxcb"), rate, dealerParams()))
             InterestRate = rate.toDouble();
     } catch (...) {
+        LogCaught();
         InterestRate = 0;
     }
 }
@@ -487,6 +490,7 @@ void Tmainf::askStartAhead() {
             startListsAsked_ = true;
         }
     } catch (...) {
+        LogCaught();
         // The start of work asks for what is missing as always.
     }
 }
@@ -774,6 +778,7 @@ void askStartListsAhead(Tmainf& window, bool listsAsked) {
         if (!listsAsked) askCatalogueAndSalespeopleAhead(window);
         AskAheadOfPrivateQuery(noticesAndDaysSql(), noticesAndDaysParams());
     } catch (...) {
+        LogCaught();
         // Nothing more is asked ahead: the start of work asks for what is missing as always.
     }
 }
@@ -787,6 +792,7 @@ bool Tmainf::countNoticesAndDays() {
         q.open(noticesAndDaysSql(), noticesAndDaysParams());
         notices = int(q->FieldByName(QStringLiteral("num")).AsInteger());
     } catch (const std::exception&) {
+        LogCaught();
         return false;
     }
     if (notices != 0) StartTrayBlinking();
@@ -913,6 +919,7 @@ bool Tmainf::FormCloseQuery() {
         try {
             if (dm && dm->SocketConnection1->connected()) dm->SocketConnection1->close();
         } catch (...) {
+            LogCaught();
         }
     };
     if (UpgradeStarted == QLatin1String("1")) {
@@ -927,6 +934,7 @@ bool Tmainf::FormCloseQuery() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (FormClassName(w) == QLatin1String("TForm_ExcelContainer")) w->close();
     } catch (...) {
+        LogCaught();
     }
     disconnect();
     try {
@@ -936,6 +944,7 @@ bool Tmainf::FormCloseQuery() {
             configureIni().WriteString(QStringLiteral("login"), QStringLiteral("zjkll"), QStringLiteral("0"));
         }
     } catch (...) {
+        LogCaught();
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -218,6 +219,7 @@ Tzhclkcglf::Tzhclkcglf(QWidget* parent) : WorkForm(parent) {
     try {
         ConnectAfterSalesServer();
     } catch (const std::exception&) {
+        LogCaught();
         LinkState = QStringLiteral("0");
     }
 }
@@ -271,6 +273,7 @@ void Tzhclkcglf::SearchClick() {
     try {
         OpenWith(*stockRows(), sql, params);
     } catch (const std::exception&) {
+        LogCaught();
         // A failing query leaves the grid as it was.
     }
     QApplication::restoreOverrideCursor();

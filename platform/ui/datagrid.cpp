@@ -1,6 +1,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datetext.h"
 
+#include "platform/data/logcategories.h"
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid_grouping.h"
 #include "platform/ui/datagrid_painting.h"
@@ -456,6 +457,7 @@ void DataGrid::sortByField(const QString& fieldName) {
     try {
         Titleindex(*ds_, fieldName);
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
     }
     updateSortIndicator();
@@ -558,6 +560,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     try {
         ds_->SetRecNo(dataRow + 1);
     } catch (const Error& e) {
+        LogCaught();
         syncing_ = false;
         ShowError(e.message());
         followCursor(); // back to the row the dataset stayed on
@@ -773,6 +776,7 @@ void DataGrid::keyboardSearch(const QString& search) {
         try {
             if (r != ds_->viewRowOfCursor()) ds_->SetRecNo(r + 1);
         } catch (const Error& e) {
+            LogCaught();
             ShowError(e.message());
         }
         return;

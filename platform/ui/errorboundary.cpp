@@ -31,6 +31,7 @@ ErrorHandler SetErrorHandler(ErrorHandler h) {
 }
 
 QString ErrorMessage(const std::exception_ptr& error) {
+    // Not logged: the error is read for its text only, which the caller reports (and logs).
     try {
         std::rethrow_exception(error);
     } catch (const ServerError& e) {
