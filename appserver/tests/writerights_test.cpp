@@ -388,7 +388,9 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         const QString why = run(without, sql);
         EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
         EXPECT_EQ(why, declared.refusal(rights));
-        if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(without, sql), why);
+        if (e.write != WriteRights::Exec) {
+            EXPECT_EQ(runByMethod(without, sql), why);
+        }
         for (const QString& r : rights) {
             QStringList others = rights;
             others.removeAll(r);

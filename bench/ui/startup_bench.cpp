@@ -69,7 +69,8 @@ class Display {
         }
         close(fds[0]);
         if (!got) return;
-        name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        name_ = ":";
+        name_.append(number, std::strcspn(number, "\n"));
         connection_ = xcb_connect(name_.c_str(), nullptr);
         if (xcb_connection_has_error(connection_)) {
             xcb_disconnect(connection_);
