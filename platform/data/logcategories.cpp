@@ -11,33 +11,29 @@ Q_LOGGING_CATEGORY(lcData, "tarvik.data", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcRemote, "tarvik.remote", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcUi, "tarvik.ui", QtCriticalMsg)
 
-namespace {
-
-// The text of the failure being handled.
-QString caughtText() {
-    const std::exception_ptr caught = std::current_exception();
-    if (!caught) return QStringLiteral("(no failure is being handled)");
-    // Not logged: the failure is read for the line that logs it.
+QString FailureText(const std::exception_ptr& failure, const QString& otherwise) {
+    if (!failure) return otherwise;
+    // Not logged: the failure is read for its text, which its handler logs or tells.
     try {
-        std::rethrow_exception(caught);
+        std::rethrow_exception(failure);
     } catch (const Error& e) {
         return e.message();
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("(a failure of a kind without a text)");
+        return otherwise;
     }
 }
-
-} // namespace
 
 void LogCaught(const QLoggingCategory& (*category)(), std::source_location where) noexcept {
     if (!category) category = lcUi;
     if (!category().isWarningEnabled()) return;
     try {
+        const QString text =
+            FailureText(std::current_exception(), QStringLiteral("(a failure of a kind without a text)"));
         qCWarning(category).noquote() << "failure handled at" << QString::fromUtf8(where.file_name())
                                       << QStringLiteral("line %1").arg(where.line()) << "in"
-                                      << QString::fromUtf8(where.function_name()) << ":" << caughtText();
+                                      << QString::fromUtf8(where.function_name()) << ":" << text;
     } catch (...) {
         // Not logged: logging must not raise a failure of its own inside the catch it serves; a line
         // that cannot be written (out of memory) is given up.

@@ -6,6 +6,7 @@
 // or refused request (tarvik.remote), a failure a form or the error boundary told the operator with
 // the error behind it (tarvik.ui).
 #include <QLoggingCategory>
+#include <exception>
 #include <source_location>
 
 namespace tarvik {
@@ -13,6 +14,10 @@ namespace tarvik {
 Q_DECLARE_LOGGING_CATEGORY(lcData)
 Q_DECLARE_LOGGING_CATEGORY(lcRemote)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
+
+// The text of a failure: an Error's message, a standard exception's what(), `otherwise` for anything
+// else or for no failure.
+QString FailureText(const std::exception_ptr& failure, const QString& otherwise);
 
 // Logs the failure that the enclosing catch handles (its error's text, or its kind when it has none)
 // with the place that handled it, in the category of the layer (tarvik.ui unless given). Every catch
