@@ -40,9 +40,10 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 # The test programs' own sources in Develop: unoptimised. They are mostly the expansions of the test
 # framework's macros, which cost the optimiser about as much again as their parse and gain the run
-# next to nothing: what a test spends its time in is the product's libraries, the test fixtures'
-# libraries, Qt and SQLite, which stay as the build type makes them. Every other type compiles the
-# test programs as it compiles the rest. Given to each program by tarvik_add_test
+# little: what a test spends its time in is the product's libraries, the test fixtures' libraries, Qt
+# and SQLite, which stay as the build type makes them (but for the out-of-line copies of Qt's inline
+# templates, of which the linker keeps the first it meets, a test program's own). Every other type
+# compiles the test programs as it compiles the rest. Given to each program by tarvik_add_test
 # (cmake/TarvikTests.cmake), with a precompiled set of its own (tarvik_pch_test_programs, below).
 if(CMAKE_BUILD_TYPE STREQUAL "Develop")
   set(TARVIK_TEST_PROGRAM_OPTIONS -O0)
