@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/failurewords.h"
@@ -224,6 +225,7 @@ void Tczyf::bsSkinSpeedButton4Click() {
     try {
         refresh();
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -293,6 +295,7 @@ void Tczyxjf::SpeedButton3bClick() {
             position = q.text(QStringLiteral("zw"));
         }
     } catch (const Error&) {
+        LogCaught();
     }
     QString today;
     GetServerDate(&today, nullptr);
@@ -326,6 +329,7 @@ void Tczyxjf::SpeedButton3bClick() {
             ExecuteWith(q.ds(), AdminSql("operator_delete"),
                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("czydm"), code}});
         } catch (const Error&) {
+            LogCaught();
         }
         MessageBox(FailureWords(QStringLiteral(" 操作员信息保存失败！ ")), QStringLiteral("提示"),
                    MsgIcon::Warning);

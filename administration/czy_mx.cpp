@@ -8,6 +8,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -31,6 +32,7 @@ void execIgnoringErrors(const char* statement, const Params& params) {
         PrivateQuery q;
         ExecuteWith(q.ds(), AdminSql(statement), params);
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -168,6 +170,7 @@ void Tczy_mx_f::bsSkinSpeedButton4Click() {
     try {
         OpenWith(*master(), master()->CommandText(), master()->Params());
     } catch (const Error&) {
+        LogCaught();
     }
     setCloseQuestionEnabled(false);
     close();

@@ -3,6 +3,7 @@
 #include "core/pub.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -66,6 +67,7 @@ void GridEditCycle::refresh() {
             ds_->Open();
         }
     } catch (const Error&) {
+        LogCaught();
         // A refresh that fails leaves the rows as they are.
     }
 }

@@ -8,6 +8,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -339,6 +340,7 @@ void Tjsgl_mx_f::btn_saveClick() {
                     {QStringLiteral("rights"), GrantedCodes(Tree).join(QLatin1Char(','))}});
             number = q->FieldByName(QStringLiteral("bh")).AsString().trimmed();
         } catch (const Error& e) {
+            LogCaught();
             if (e.message().contains(QStringLiteral("角色名称已存在"))) {
                 ShowInfo(QStringLiteral("角色名称已存在。   "));
                 NameEdit->setFocus();

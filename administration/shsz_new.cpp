@@ -6,6 +6,7 @@
 #include "core/datam.h"
 #include "core/queries.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -186,6 +187,7 @@ void Tshsz_new_f::findStoredStep() {
         ds->Open();
         ds->Locate(QStringLiteral("nr;shjb"), key);
     } catch (const Error&) {
+        LogCaught();
         // The list reads the steps again when the editor closes.
     }
 }

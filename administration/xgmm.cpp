@@ -6,6 +6,7 @@
 #include "core/sessionlogin.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/failurewords.h"
 #include "platform/ui/formaction.h"
 
@@ -64,6 +65,7 @@ void Txgmmf::OkClick() {
     try {
         checked = change(QString(), "check");
     } catch (const Error&) {
+        LogCaught();
     }
     if (checked != QLatin1String("0")) {
         MessageBox(QStringLiteral("原密码输入错误，请重新输入！"), QStringLiteral("提示"),

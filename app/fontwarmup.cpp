@@ -1,4 +1,5 @@
 #include "app/fontwarmup.h"
+#include "platform/data/logcategories.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -18,6 +19,7 @@ FontConfigWarmUp::FontConfigWarmUp() {
     try {
         thread_ = std::thread([this, init] { run(init); });
     } catch (...) {
+        LogCaught();
         // No thread: Qt reads the configuration itself when it needs it.
     }
 }

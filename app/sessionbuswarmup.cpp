@@ -1,4 +1,5 @@
 #include "app/sessionbuswarmup.h"
+#include "platform/data/logcategories.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -10,6 +11,7 @@ SessionBusWarmUp::SessionBusWarmUp() {
     try {
         thread_ = std::thread([] { QDBusConnection::sessionBus(); });
     } catch (...) {
+        LogCaught();
         // No thread: the first label asks for the bus itself.
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 
@@ -40,6 +41,7 @@ void FillComboFromQuery(const QString& sql, const QString& current, QComboBox* c
         }
         dataSet->Close();
     } catch (const Error& e) {
+        LogCaught();
         dataSet->Close();
         ShowCrmError(S("初始化代码出错，错误原因：   ") + (RefusalTold(e) ? QString() : e.message()));
     }
@@ -54,6 +56,7 @@ bool OpenQuery(const QString& sql, ClientDataSet* dataSet, const Params& params)
         dataSet->Open();
         return true;
     } catch (const Error& e) {
+        LogCaught();
         dataSet->Close();
         ShowCrmError(S("检索数据出错，错误原因：   ") + (RefusalTold(e) ? QString() : e.message()));
         return false;

@@ -16,6 +16,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -604,6 +605,7 @@ void Tkhdanrf::auditClick() {
                 if (copyFailed && !IsRightsRefusal(answer))
                     copyFailure = answer; // a refusal: told as received
             } catch (const Error& e) {
+                LogCaught();
                 copyFailed = true;
                 if (!RefusalTold(e)) copyFailure = e.message();
             }

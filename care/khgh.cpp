@@ -11,6 +11,7 @@
 #include "core/shuchu.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -203,6 +204,7 @@ void Tkhgh_f::extractClick() {
         try {
             done = RunInOneTransaction(batch);
         } catch (const Error&) {
+            LogCaught();
         }
         if (!done) {
             ShowInfo(S("抽取提醒信息失败。"));

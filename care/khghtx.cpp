@@ -10,6 +10,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -186,6 +187,7 @@ void Tkhgh_tx_f::confirmClick() {
     try {
         done = RunInOneTransaction(batch);
     } catch (const Error&) {
+        LogCaught();
     }
     if (!done) {
         ShowError(S("数据库操作失败！"));

@@ -12,6 +12,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -373,6 +374,7 @@ void Tkhhf_f::deleteClick() {
         done = RunInOneTransaction({{CareSql("delete_visit"), ParamsUsedBy(CareSql("delete_visit"), values)},
                                     {CareSql("delete_visit_lines"), ParamsUsedBy(CareSql("delete_visit_lines"), values)}});
     } catch (const Error&) {
+        LogCaught();
     }
     if (!done) {
         ShowInfo(S("  删除失败。      "));

@@ -10,6 +10,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -347,6 +348,7 @@ void Tkhhfnr_f::opinionClick() {
                       });
         if (sheet->State() != dsBrowse) sheet->Cancel();
     } catch (const Error&) {
+        LogCaught();
     }
 }
 

@@ -38,6 +38,18 @@ tarvik_type_flags(CMAKE_SHARED_LINKER_FLAGS_SANITIZE "${tarvik_sanitizers}"
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Develop CACHE STRING "Develop, Debug, RelWithDebInfo, Release or Sanitize" FORCE)
 endif()
+# The test programs' own sources in Develop: unoptimised. They are mostly the expansions of the test
+# framework's macros, which cost the optimiser about as much again as their parse and gain the run
+# little: what a test spends its time in is the product's libraries, the test fixtures' libraries, Qt
+# and SQLite, which stay as the build type makes them (but for the out-of-line copies of Qt's inline
+# templates, of which the linker keeps the first it meets, a test program's own). Every other type
+# compiles the test programs as it compiles the rest. Given to each program by tarvik_add_test
+# (cmake/TarvikTests.cmake), with a precompiled set of its own (tarvik_pch_test_programs, below).
+if(CMAKE_BUILD_TYPE STREQUAL "Develop")
+  set(TARVIK_TEST_PROGRAM_OPTIONS -O0)
+else()
+  set(TARVIK_TEST_PROGRAM_OPTIONS "")
+endif()
 
 # The compiler cache. Paths under the source tree are hashed relative to it, so that a second clone
 # of the project (a fresh CI clone on a developer's machine, another work tree) reuses the objects
@@ -142,6 +154,13 @@ function(tarvik_batch_target target)
   set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   target_sources(${target} PRIVATE ${batches})
   set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+  # Every file of a batch is an included one to the compiler, which takes a class of the file that
+  # uses a type of its anonymous namespace (a test fixture, a form's private part) for one of a header
+  # that every unit would define again (-Wsubobject-linkage). It is not: each file is compiled once,
+  # in its batch. A real header holds no anonymous namespace (include_graph checks it).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
@@ -263,6 +282,14 @@ function(tarvik_precompile_all)
   add_library(tarvik_pch_tests OBJECT ${empty})
   target_link_libraries(tarvik_pch_tests PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(tarvik_pch_tests PRIVATE ${TARVIK_PCH_TESTS})
+  # The test programs' set, built with their options (TARVIK_TEST_PROGRAM_OPTIONS) when they have
+  # any: a precompiled header is only used with the optimisation it was built with.
+  if(TARVIK_TEST_PROGRAM_OPTIONS)
+    add_library(tarvik_pch_test_programs OBJECT ${empty})
+    target_link_libraries(tarvik_pch_test_programs PRIVATE Qt6::Widgets GTest::gtest)
+    target_compile_options(tarvik_pch_test_programs PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
+    target_precompile_headers(tarvik_pch_test_programs PRIVATE ${TARVIK_PCH_TESTS})
+  endif()
   tarvik_targets_under(targets ${ARGN})
   foreach(t IN LISTS targets)
     if(t MATCHES "^tarvik_pch_")
@@ -274,7 +301,10 @@ function(tarvik_precompile_all)
       continue()
     endif()
     tarvik_link_closure(linked ${t})
-    if("GTest::gtest" IN_LIST linked OR "GTest::GTest" IN_LIST linked)
+    get_target_property(test_program ${t} TARVIK_TEST_PROGRAM)
+    if(test_program AND TARVIK_TEST_PROGRAM_OPTIONS)
+      target_precompile_headers(${t} REUSE_FROM tarvik_pch_test_programs)
+    elseif("GTest::gtest" IN_LIST linked OR "GTest::GTest" IN_LIST linked)
       target_precompile_headers(${t} REUSE_FROM tarvik_pch_tests)
     elseif("Qt6::Widgets" IN_LIST linked)
       target_precompile_headers(${t} REUSE_FROM tarvik_pch_widgets)

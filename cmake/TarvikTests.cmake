@@ -23,6 +23,9 @@ function(tarvik_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} tarvik_testmain)
+  # Unoptimised in Develop (cmake/TarvikBuild.cmake).
+  target_compile_options(${name} PRIVATE ${TARVIK_TEST_PROGRAM_OPTIONS})
+  set_target_properties(${name} PROPERTIES TARVIK_TEST_PROGRAM ON)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   if("tarvik_coretesting" IN_LIST T_LIBS AND NOT name IN_LIST TARVIK_FORMS_ON_SQLITE_ONLY)

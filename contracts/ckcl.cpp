@@ -12,6 +12,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -123,6 +124,7 @@ void Tckclf::confirmPdi() {
     try {
         confirmed = confirmOnServer(text("htbh"));
     } catch (const Error&) {
+        LogCaught();
     }
     tell(confirmed ? S("PDI检查通过信息已成功写入销售订单。") : S("PDI检查通过信息确认失败。"));
     ReopenQuietly(*ds);
@@ -149,6 +151,7 @@ void Tckclf::confirmAll() {
         try {
             confirmOnServer(text("htbh"));
         } catch (const Error& e) {
+            LogCaught();
             return tell(S("合同:") + text("htbh") + S(" PDI检查通过信息确认失败，错误原因：") +
                         (RefusalTold(e) ? QString() : e.message()) + heldNote());
         }

@@ -9,6 +9,7 @@
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 
 #include <QGridLayout>
@@ -147,6 +148,7 @@ void Tfpxgnrf::beforeApply() {
         QueryInteger(KxSql("change_request_number"), QStringLiteral("bh"), bh,
                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text("htbh")}});
     } catch (const Error&) {
+        LogCaught();
     }
     if (bh <= 0) {
         tell(S("信息保存失败。"));
@@ -197,6 +199,7 @@ void Tfpxgnrf::makeSureClick() {
                      {QStringLiteral("shr"), OperatorName},
                      {QStringLiteral("shrq"), ServerDateCompact}});
     } catch (const Error& e) {
+        LogCaught();
         tell(e.message().contains(S("信息已审核")) ? S("信息已审核，无需再次审核。") : S("信息审核失败。"));
         return;
     }

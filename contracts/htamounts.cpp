@@ -6,6 +6,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 
@@ -232,6 +233,7 @@ AmountRates ReadAmountRates(const QString& insurer, const QString& guaranteeComp
             rates.ybfl = q->FieldByName(QStringLiteral("ybfl")).AsFloat();
         }
     } catch (const Error&) {
+        LogCaught();
         rates = AmountRates(); // a failing look-up counts as no rates
     }
     try {
@@ -240,6 +242,7 @@ AmountRates ReadAmountRates(const QString& insurer, const QString& guaranteeComp
                    {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("mc"), guaranteeCompany}}))
             rates.dbfl = q->FieldByName(QStringLiteral("flbl")).AsFloat();
     } catch (const Error&) {
+        LogCaught();
         rates.dbfl = 0;
     }
     return rates;

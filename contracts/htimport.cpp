@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/workforms.h"
@@ -153,6 +154,7 @@ QString importRow(ContractImportKind kind, const Layout& layout, const Sheet& sh
                           {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), htbh}}))
             return S("导入失败！");
     } catch (const Error&) {
+        LogCaught();
         return S("导入失败！");
     }
     Params params;
@@ -184,6 +186,7 @@ QString importRow(ContractImportKind kind, const Layout& layout, const Sheet& sh
         PrivateQuery q;
         written = ExecuteWith(q.ds(), sql, params) > 0;
     } catch (const Error&) {
+        LogCaught();
         written = false;
     }
     if (insert) return written ? S("插入成功") : S("插入失败");

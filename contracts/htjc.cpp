@@ -16,6 +16,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -176,6 +177,7 @@ void Thtjcf::sure_spbtnClick() {
                      {QStringLiteral("zjhm"), Edit5->text().trimmed()},
                      {QStringLiteral("pf"), Edit6->text().trimmed()}});
     } catch (const Error& e) {
+        LogCaught();
         return tell(S("交车操作失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
     const bool serverOnly = handsOverOnServerOnly();
@@ -222,6 +224,7 @@ void Thtjcf::copyToAfterSales(const QString& date) {
                                              {QStringLiteral("xcbyrq"), next}});
         if (answer != QLatin1String("1")) throw DataSetError(answer);
     } catch (const Error& e) {
+        LogCaught();
         WriteErrorLog(S("交车车辆转入售后失败：") + Edit1->text().trimmed() + QLatin1Char(' ') + e.message());
     }
 }

@@ -14,6 +14,7 @@
 #include "core/shuchu.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -356,6 +357,7 @@ void Thtkcxf::afterSearch() {
         if (q.open(KxSql("balance"), {{QStringLiteral("jxsh"), DealerCode}}))
             balance = amountText(q->FieldByName(QStringLiteral("ye")).AsFloat());
     } catch (const Error&) {
+        LogCaught();
         balance.clear();
     }
     if (balance.isEmpty())
@@ -384,6 +386,7 @@ bool Thtkcxf::runReceiptChange(const QVector<QPair<QString, Params>>& statements
     try {
         ok = RunInOneTransaction(statements);
     } catch (const Error&) {
+        LogCaught();
         ok = false;
     }
     if (!ok) {
@@ -608,6 +611,7 @@ void Thtkcxf::statistics() {
         try {
             statementInto(*dm->cds_zjfb, "fund_distribution", {{QStringLiteral("jxsh"), DealerCode}});
         } catch (const Error&) {
+            LogCaught();
             // the distribution is a courtesy: an error leaves the tab empty
         }
         break;

@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -91,6 +92,7 @@ void Thtkpdf::sureClick() {
                      {QStringLiteral("tskp"), SpecialInvoice}});
         tell(S("开票操作成功。"));
     } catch (const Error& e) {
+        LogCaught();
         tell(S("开票操作失败,失败原因:") + (RefusalTold(e) ? QString() : e.message()));
     }
     refreshContracts();

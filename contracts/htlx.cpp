@@ -8,6 +8,7 @@
 #include "core/queries.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/formaction.h"
 #include "prospects/prospectlinks.h"
@@ -64,6 +65,7 @@ void Thtlx_f::readDefaultSalesType() {
         PrivateQuery q;
         DefaultSalesType = q.open(HtListSql("sales_type_first")) ? q.text(QStringLiteral("mc")) : QString();
     } catch (const Error&) {
+        LogCaught();
         DefaultSalesType = S("直销");
     }
 }

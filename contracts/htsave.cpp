@@ -12,6 +12,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/failurewords.h"
 
@@ -132,6 +133,7 @@ bool discountChecks(ClientDataSet* c, const ContractSaveContext& ctx) {
             month = q->IsEmpty() ? 0 : q->FieldByName(QStringLiteral("je")).AsFloat();
             monthRead = true;
         } catch (const Error&) {
+            LogCaught();
         }
         if (monthRead && yhje + month > MonthDiscountLimit) {
             ShowInfo(xsy + S("月度优惠额度已超出。"));
@@ -173,6 +175,7 @@ void regenerateRebates(ClientDataSet* c) {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("rq1"), text(c, "qyrq")}});
     } catch (const Error& e) {
+        LogCaught();
         ShowError(S("策略返利生成失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
 }
@@ -373,6 +376,7 @@ bool ConfirmContract(const ContractDataSets& doc, const ContractSaveContext& ctx
                      {QStringLiteral("qrr"), OperatorName},
                      {QStringLiteral("qrsj"), date + time}});
     } catch (const Error& e) {
+        LogCaught();
         ShowInfo(S("合同确认失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
         return true;
     }

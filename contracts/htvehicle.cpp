@@ -11,6 +11,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/failurewords.h"
@@ -193,6 +194,7 @@ void addFittedAccessories(const ContractDataSets& ds, const QString& chassis) {
                             "zdxsj", "clss", "mc", "dj", "sl", "lb", "gg"});
             });
     } catch (const Error&) {
+        LogCaught();
         // A vehicle whose accessories cannot be read is taken without them.
         if (ds.xszs->State() != dsBrowse) ds.xszs->Cancel();
     }

@@ -6,6 +6,7 @@
 #include "core/formparts.h"
 #include "core/queries.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/text/utf8.h"
@@ -73,6 +74,7 @@ void Thtyckpf::sureClick() {
                      {QStringLiteral("kpje"), Edit2->text()},
                      {QStringLiteral("url"), remote}});
     } catch (const Error&) {
+        LogCaught();
         tell(S("附件上传成功，开票操作失败请重试"));
         return;
     }

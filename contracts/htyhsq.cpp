@@ -9,6 +9,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -89,6 +90,7 @@ void Thtyhsqf::positionChosen() {
         if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
         ds->FieldByName(QStringLiteral("shjb")).SetValue(q->FieldByName(QStringLiteral("shjb")).Value());
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -116,6 +118,7 @@ void Thtyhsqf::save_btnClick() {
                 {QStringLiteral("shjb"), ds.FieldByName(QStringLiteral("shjb")).AsInteger()}});
         bh = q.text(QStringLiteral("bh"));
     } catch (const Error&) {
+        LogCaught();
         return tell(S("该客户申请优惠失败。"));
     }
     ds.Edit();

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/formaction.h"
@@ -49,6 +50,7 @@ bool serverAccepts(const QString& path, const QString& ext) {
             *dm->cds_tmp, KxSql("picture_check"),
             {{QStringLiteral("name"), QStringLiteral("FP") + ext}, {QStringLiteral("content"), content}});
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) warn(e.message(), "警告信息");
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/failurewords.h"
@@ -115,6 +116,7 @@ void Tsh1_f::saveClick() {
         if (ds->State() == dsEdit) ds->Post();
         rejected = ds->ApplyUpdates(0);
     } catch (const Error&) {
+        LogCaught();
     }
     if (rejected > 0) {
         ShowInfo(S("审核信息保存失败，请检查重试。"));

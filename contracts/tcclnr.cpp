@@ -14,6 +14,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -45,8 +46,10 @@ bool applyDecision(ClientDataSet& ds) {
         ds.CheckBrowseMode();
         return ds.ApplyUpdates(0) == 0;
     } catch (const ServerError& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
     } catch (const std::exception&) {
+        LogCaught();
     }
     return false;
 }
@@ -199,6 +202,7 @@ bool Ttcclnrf::uploadAttachment(const QString& path, bool report, QString& remot
                      {QStringLiteral("content"), file.read(kReturnAttachmentLimit + 1)},
                      {QStringLiteral("kind"), report ? QStringLiteral("rar") : QStringLiteral("picture")}});
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) warnBox(e.message(), "警告信息");
         return false;
     }
@@ -304,6 +308,7 @@ void Ttcclnrf::removeFromAfterSales(const QString& dph) {
         RunSqlBatch(dm->main_sktcnt, {{HtFollowSql("after_sales_customers_of_vehicle"), values},
                                       {HtFollowSql("after_sales_vehicle"), values}});
     } catch (const Error&) {
+        LogCaught();
     }
 }
 

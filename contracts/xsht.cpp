@@ -9,6 +9,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 
 #include <QVariant>
@@ -477,6 +478,7 @@ void AppendNewContract(const QString& ywlx) {
         PrivateQuery q;
         if (q.open(HtSql("sales_types"))) salesType = q.text(QStringLiteral("mc"));
     } catch (const Error&) {
+        LogCaught();
         salesType = S("直销");
     }
     if (CurrentSiteProfile().showroomSalesType) salesType = S("展厅");

@@ -14,6 +14,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -215,6 +216,7 @@ void FeeDetailSheet() {
             done = book.save(target);
         }
     } catch (const Error&) {
+        LogCaught();
         done = false;
     }
     if (!done)

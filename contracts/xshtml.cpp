@@ -19,6 +19,7 @@
 #include "core/shuchu.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
@@ -72,6 +73,7 @@ bool executeAndTell(const QString& sql, const Params& params, const char* failed
     try {
         ExecuteWith(*dm->cds_tmp, sql, params);
     } catch (const Error&) {
+        LogCaught();
         tell(S(failed));
         return false;
     }
@@ -448,6 +450,7 @@ void Txshtf::refreshContracts() {
         ds->Close();
         ds->Open();
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -517,6 +520,7 @@ void Txshtf::deleteContract() {
         ExecuteWith(*dm->cds_tmp, HtListSql("delete"),
                     {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("htbh"), text("htbh")}});
     } catch (const Error&) {
+        LogCaught();
         deleted = false;
     }
     tell(deleted ? S("该份销售订单纪录删除成功。") : S("该份销售订单纪录删除失败，请重试。"));
@@ -618,6 +622,7 @@ void Txshtf::review() {
     try {
         rejected = ds->ApplyUpdates(0);
     } catch (const Error&) {
+        LogCaught();
     }
     tell(rejected > 0 ? S("销售合同审核失败。") : S("销售合同审核成功。"));
 }

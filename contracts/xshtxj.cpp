@@ -13,6 +13,7 @@
 #include "core/sjxz.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
@@ -186,6 +187,7 @@ void Txshtxjf::showStoredChoices() {
         try {
             items = it.value()();
         } catch (const Error&) {
+            LogCaught();
         }
         const QString value = text(it.key());
         if (!value.isEmpty() && !items.contains(value)) items.prepend(value);
@@ -298,6 +300,7 @@ void Txshtxjf::ApplyContractState() {
                 q.text(QStringLiteral("pjshbz")) == QLatin1String("1"))
                 accessoryLabel->setText(S("用品部确认环节完结"));
         } catch (const Error&) {
+            LogCaught();
         }
     }
     if (text(QStringLiteral("ypqrzt")) == QLatin1String("0")) cxButton3->setVisible(true);
@@ -368,6 +371,7 @@ void Txshtxjf::outletChanged() {
             c->FieldByName(QStringLiteral("fgsh")).SetAsString(fgsh);
         }
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -536,6 +540,7 @@ void Txshtxjf::refreshAfterStore() {
         reopen(document_.xsht);
         reopen(dm->cds_gkjd);
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -552,6 +557,7 @@ void Txshtxjf::save_btnClick() {
     try {
         saved = SaveContract();
     } catch (const ServerError& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
     }
     if (!saved) {

@@ -19,6 +19,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/failurewords.h"
@@ -293,6 +294,7 @@ void Txshtxjf::storeAccessoryConfirmation(bool confirmed) {
     try {
         if (!SaveContract()) return;
     } catch (const Error& e) {
+        LogCaught();
         return tell(failed + (RefusalTold(e) ? QString() : e.message()));
     }
     refreshAfterStore();
@@ -312,6 +314,7 @@ void Txshtxjf::Button5Click() {
                         {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsh"), BranchCode},
                          {QStringLiteral("htbh"), htbh}});
         } catch (const Error& e) {
+            LogCaught();
             return tell(S("装潢材料转入售后失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()));
         }
     }
@@ -387,7 +390,7 @@ void Txshtxjf::btn_uploadClick() {
     } catch (const Error&) {
         ShowInfo(FailureWords(S("复制失败！请先从菜单【销售网站】登录主机厂系统")));
     } catch (const std::exception&) {
-        ShowInfo(S("复制失败！请先从菜单【销售网站】登录主机厂系统"));
+        ShowInfo(FailureWords(S("复制失败！请先从菜单【销售网站】登录主机厂系统")));
     }
     btn_upload->setEnabled(true);
     if (UploadPageUrl.isEmpty()) UploadPageUrl = dealerParameter("BS").trimmed();

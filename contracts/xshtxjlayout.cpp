@@ -12,6 +12,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -60,6 +61,7 @@ std::function<QStringList()> quietList(const char* statement, std::function<Para
         try {
             return listOf(statement, params ? params() : Params());
         } catch (const Error&) {
+            LogCaught();
             return QStringList();
         }
     };
@@ -628,6 +630,7 @@ void Txshtxjf::buildPickLists() {
             return listOf("fleet_types",
                           {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("cllb"), S("置换")}});
         } catch (const Error&) {
+            LogCaught();
             return QStringList();
         }
     });

@@ -11,6 +11,7 @@
 #include "core/statuscodes.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -211,6 +212,7 @@ void Txsjgfa_f::deleteScheme() {
     try {
         applied = ds->ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
     }
     if (!applied) {
         ds->CancelUpdates();

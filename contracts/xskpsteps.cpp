@@ -15,6 +15,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/failurewords.h"
@@ -52,6 +53,7 @@ bool Txskpf::storeStep(const QVector<ClientDataSet*>& datasets) {
     try {
         return ApplyUpdatesTogether(datasets, 0) == 0;
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowError(e.message()); // a refusal: told as received
         return false;
     }
@@ -511,6 +513,7 @@ void Txskpf::mortgageArrived() {
                      {QStringLiteral("jxsh"), DealerCode},
                      {QStringLiteral("htbh"), number}});
     } catch (const Error& e) {
+        LogCaught();
         return ShowInfo(S("该客户的按揭贷款确认失败，错误原因：") +
                         (RefusalTold(e) ? QString() : e.message()));
     }
@@ -581,6 +584,7 @@ void Txskpf::cardFee() {
                       {S("刷卡手续费"), fee, ComboBox2->currentText(), QString()});
         stored = r->ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
         stored = false;
     }
     if (!stored) {
@@ -601,6 +605,7 @@ bool Txskpf::writePayout(const char* statement, const char* keyParam, const QStr
                      {QStringLiteral("czymc"), OperatorName},
                      {QStringLiteral("fksj"), ServerDateCompact + ServerTimeCompact}});
     } catch (const Error&) {
+        LogCaught();
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "prospects/visitforms.h"
@@ -114,6 +115,7 @@ void Tyhshnrf::shClick() {
                      {QStringLiteral("shr"), OperatorName},
                      {QStringLiteral("shsj"), date + time}});
     } catch (const Error&) {
+        LogCaught();
         return tell(S("优惠申请信息审核失败."));
     }
     ds.Edit();

@@ -2,8 +2,10 @@
 
 #include "core/datam.h"
 #include "core/pubdevices.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/inifile.h"
 #include "platform/win/protectedsetting.h"
 
@@ -46,7 +48,7 @@ bool connectOnDemand(const QString& section, ServerBroker& broker, AppServerConn
         connection->open();
         return true;
     } catch (const std::exception&) {
-        ShowInfo(failedText);
+        ShowInfo(FailureWords(failedText));
         return false;
     }
 }
@@ -59,13 +61,14 @@ bool ReconnectServer() {
     try {
         dm->SocketConnection1->close();
     } catch (...) {
+        LogCaught();
     }
     dm->SimpleObjectBroker1.setLoadBalanced(true);
     try {
         dm->SocketConnection1->open();
         return true;
     } catch (const std::exception&) {
-        ShowWarning(QStringLiteral("无法连接到服务器，请检查网络是否正常！"));
+        ShowWarning(FailureWords(QStringLiteral("无法连接到服务器，请检查网络是否正常！")));
         return false;
     }
 }
@@ -97,6 +100,7 @@ bool ConnectBesideMainServer(AppServerConnection* connection) {
         connection->open();
         return connection->connected();
     } catch (const std::exception&) {
+        LogCaught();
         return false;
     }
 }

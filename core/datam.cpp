@@ -13,6 +13,7 @@
 #include "core/statuscodes.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/sorting.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dialogs.h"
@@ -542,6 +543,7 @@ void Tdm::HandleApplicationError(const QString& message) {
     try {
         if (!SocketConnection1->connected()) SocketConnection1->open();
     } catch (const Error& e) {
+        LogCaught();
         ShowPlainMessage(e.message());
     }
 }
@@ -551,6 +553,7 @@ void Tdm::ApplicationEventsException(const QString& message) {
     try {
         SocketConnection1->close();
     } catch (...) {
+        LogCaught();
     }
 }
 

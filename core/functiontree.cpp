@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/pub.h"
 #include "core/sharedroutines.h"
+#include "platform/data/logcategories.h"
 
 #include <QHash>
 #include <QPainter>
@@ -237,11 +238,13 @@ bool IniCzyGnTrees(const QVector<FunctionTreeOf>& trees, ClientDataSet* catalogu
                 if (in[i]->AsInteger() == 1) entries[i].push_back(e);
         }
     } catch (...) {
+        LogCaught();
         ok = false;
     }
     try {
         catalogue->Close();
     } catch (...) {
+        LogCaught();
     }
     for (int i = 0; i < trees.size(); ++i)
         buildTree(trees[i].tree, std::move(entries[i]), expandAll);

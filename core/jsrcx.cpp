@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/sharedroutines.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 
 #include <QCheckBox>
@@ -143,6 +144,7 @@ void Tjsrcxf::SearchClick() {
             ds->ParamByName(p.name).value = p.value;
         ds->Open();
     } catch (...) {
+        LogCaught();
         // an operator list that cannot be read leaves the picker empty
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
@@ -133,6 +134,7 @@ void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& sc
         try {
             together = RunSqlBatch(scratch.RemoteServer(), block) == QLatin1String("1");
         } catch (const Error&) {
+            LogCaught();
         }
         for (int i = start; i < end; ++i) {
             bool written = together;
@@ -141,6 +143,7 @@ void writeOverwrites(const QVector<PendingOverwrite>& pending, ClientDataSet& sc
                     runOne(scratch, pending[i].statement);
                     written = true;
                 } catch (const Error&) {
+                    LogCaught();
                     // The database's own words are no reason for the operator.
                     reasons << ImportLinePrefix(pending[i].row) + S("更新失败，数据库未接受这一行。");
                 }
@@ -273,6 +276,7 @@ bool ImportKeyedRows(const KeyedImportLayout& layout, const KeyedImportRun& run,
                 verdict = S("系统中已存在,跳过更新");
             }
         } catch (const Error& e) {
+            LogCaught();
             if (list.State() == dsInsert) list.Cancel();
             verdict = S("导入失败！");
             reasons << (e.message().isEmpty() ? ImportLinePrefix(row) + verdict : e.message());

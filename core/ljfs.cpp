@@ -2,9 +2,11 @@
 
 #include "core/configure.h"
 #include "core/datam.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/inifile.h"
 
 #include <QCheckBox>
@@ -165,13 +167,14 @@ bool Tljfs_f::testConnection() {
     try {
         dm->SocketConnection1->close();
     } catch (...) {
+        LogCaught();
     }
     try {
         dm->SocketConnection1->open();
         return true;
     } catch (const std::exception&) {
-        MessageBox(QStringLiteral(" 服务器连接不上，请设置服务器连接方式！"), QStringLiteral("信息"),
-                   MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral(" 服务器连接不上，请设置服务器连接方式！")),
+                   QStringLiteral("信息"), MsgIcon::Warning);
         return false;
     }
 }

@@ -16,7 +16,9 @@
 #include "core/statements.h"
 #include "core/update.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/socketconnection.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/inifile.h"
 
 #include <QDir>
@@ -225,6 +227,7 @@ void Tloginf::buildControls() {
         try {
             Image2Click();
         } catch (...) {
+            LogCaught();
         }
     });
     connect(Image2, &QToolButton::clicked, this, &Tloginf::Image2Click);
@@ -380,6 +383,7 @@ void Tloginf::fillLastLogin() {
         Edit_czymm->clear();
         Edit_czymm->setFocus();
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -411,6 +415,7 @@ bool Tloginf::checkDealerForList() {
     try {
         found = openQuery(CoreSql("login_dealer_exists"), {{QStringLiteral("jxsh"), dealer}});
     } catch (const std::exception&) {
+        LogCaught();
         found = false;
     }
     if (!found) {
@@ -431,6 +436,7 @@ bool Tloginf::FC_CBDropDown() {
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             FC_CB->addItem(field("fgsjc").trimmed());
     } catch (const std::exception&) {
+        LogCaught();
     }
     FC_CB->setEditText(typed);
     return true;
@@ -455,6 +461,7 @@ bool Tloginf::ComboBox_czymcDropDown() {
         for (ClientDataSet* ds = tmp(); !ds->Eof(); ds->Next())
             ComboBox_czymc->addItem(field("czymc").trimmed());
     } catch (const std::exception&) {
+        LogCaught();
     }
     ComboBox_czymc->setEditText(typed);
     ComboBox_czymc->blockSignals(false);
@@ -470,6 +477,7 @@ void Tloginf::Image3Click() {
         if (dm->SocketConnection1->connected()) dm->SocketConnection1->close();
         if (dm->sc_sktcnt->connected()) dm->sc_sktcnt->close();
     } catch (...) {
+        LogCaught();
     }
     CloseForm();
 }
@@ -510,6 +518,7 @@ void Tloginf::askFirstReadsAhead() {
         AskSystemParametersAhead();
         dm->AskServerDateAhead();
     } catch (...) {
+        LogCaught();
         // Each is asked for in its turn, as always.
     }
 }
@@ -519,6 +528,7 @@ bool Tloginf::dealerSwitchedOff() {
         if (!openQuery(CoreSql("login_dealer_switched_off"), dealerSwitchParams())) return false;
         return field("mc").trimmed() == QLatin1String("1");
     } catch (...) {
+        LogCaught();
         return false;
     }
 }
@@ -528,8 +538,8 @@ bool Tloginf::readSystemParameters() {
     try {
         rows = SystemParameterRows(); // the login's one read of the table
     } catch (const std::exception&) {
-        MessageBox(QStringLiteral("无法连接到数据库服务器，请检查网络"), QStringLiteral("连接提示"),
-                   MsgIcon::None, {mbOk}, mbOk);
+        MessageBox(FailureWords(QStringLiteral("无法连接到数据库服务器，请检查网络")),
+                   QStringLiteral("连接提示"), MsgIcon::None, {mbOk}, mbOk);
         return false;
     }
     dm->HeaderPicturePath.clear();
@@ -581,6 +591,7 @@ void Tloginf::Image2Click() {
     try {
         if (!login()) return;
     } catch (const std::exception& e) {
+        LogCaught();
         // An unexpected failure ends this try like a refusal, after saying what happened.
         CloseSplash();
         const Error* err = dynamic_cast<const Error*>(&e);
@@ -646,6 +657,7 @@ bool Tloginf::findBranch(const QString& typedBranch) {
             found = openQuery(CoreSql("login_branch"),
                               {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("fgsjc"), typedBranch}});
         } catch (const std::exception&) {
+            LogCaught();
             found = false;
         }
         if (!found) {
@@ -715,6 +727,7 @@ void Tloginf::startVersionCheck() {
             const QString address = SystemParameter(QStringLiteral("BB"));
             TipThread::Start(address);
         } catch (...) {
+            LogCaught();
         }
     }
 }
@@ -728,6 +741,7 @@ void Tloginf::upgradeSchema() {
             try {
                 g_upgradeRoutine();
             } catch (...) {
+                LogCaught();
             }
             // The upgrade may have added or changed parameters the login reads after it.
             SystemParameterSnapshot::Forget();
@@ -747,6 +761,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
     try {
         answer = LogInSession(*dm->SocketConnection1, DealerCode, BranchCode, OperatorName, OperatorPassword);
     } catch (const std::exception&) {
+        LogCaught();
         answer.result = QStringLiteral("1");
     }
     OperatorCode = answer.operatorCode;
@@ -765,6 +780,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
         try {
             AskAheadWith(*tmp(), CoreSql("login_password"), operatorRowParams());
         } catch (...) {
+            LogCaught();
         }
     }
     writeLastLogin(typedBranch, typedOperator);
@@ -790,6 +806,7 @@ bool Tloginf::verifyOperator(const QString& typedBranch, const QString& typedOpe
     try {
         openQuery(CoreSql("login_password"), operatorRowParams());
     } catch (const std::exception&) {
+        LogCaught();
     }
     OperatorName = field("czymc").trimmed();
     OperatorPosition = field("czyzw").trimmed();
@@ -816,6 +833,7 @@ bool Tloginf::readDealer() {
             StationKind = field("fwzlx").trimmed();
         }
     } catch (const std::exception&) {
+        LogCaught();
         DealerShortName.clear();
     }
     return !DealerShortName.isEmpty();
@@ -858,6 +876,7 @@ bool Tloginf::recordLogin() {
         try {
             g_meanwhile.discard();
         } catch (...) {
+            LogCaught();
         }
     };
     try {
@@ -872,6 +891,7 @@ bool Tloginf::recordLogin() {
             try {
                 g_meanwhile.prepare();
             } catch (...) {
+                LogCaught();
                 discard(); // what comes next is built as always
             }
         }
@@ -886,6 +906,7 @@ bool Tloginf::recordLogin() {
         ForgetSessionLogin();
         abort();
     } catch (...) {
+        LogCaught();
         discard();
         ForgetSessionLogin();
         abort();

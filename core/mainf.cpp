@@ -17,6 +17,7 @@
 #include "core/update.h"
 #include "core/zxhf.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/devices/phonepoller.h"
 #include "platform/report/report.h"
@@ -406,6 +407,7 @@ void Tmainf::askCreationListsAhead() {
         AskAheadWith(*dm->cds_tmp, dealerSwitchesSql(), dealerSwitchesParams());
         AskAheadOfPrivateQuery(kInterestRateSql, dealerParams());
     } catch (...) {
+        LogCaught();
         // Nothing more is asked ahead: FormCreate asks for what is missing as always.
     }
 }
@@ -425,6 +427,7 @@ void Tmainf::FormCreate() {
         if (QueryString(kInterestRateSql, QStringLiteral("lxcb"), rate, dealerParams()))
             InterestRate = rate.toDouble();
     } catch (...) {
+        LogCaught();
         InterestRate = 0;
     }
 }
@@ -490,6 +493,7 @@ void Tmainf::askStartAhead() {
             startListsAsked_ = true;
         }
     } catch (...) {
+        LogCaught();
         // The start of work asks for what is missing as always.
     }
 }
@@ -777,6 +781,7 @@ void askStartListsAhead(Tmainf& window, bool listsAsked) {
         if (!listsAsked) askCatalogueAndSalespeopleAhead(window);
         AskAheadOfPrivateQuery(noticesAndDaysSql(), noticesAndDaysParams());
     } catch (...) {
+        LogCaught();
         // Nothing more is asked ahead: the start of work asks for what is missing as always.
     }
 }
@@ -790,6 +795,7 @@ bool Tmainf::countNoticesAndDays() {
         q.open(noticesAndDaysSql(), noticesAndDaysParams());
         notices = int(q->FieldByName(QStringLiteral("num")).AsInteger());
     } catch (const std::exception&) {
+        LogCaught();
         return false;
     }
     if (notices != 0) StartTrayBlinking();
@@ -916,6 +922,7 @@ bool Tmainf::FormCloseQuery() {
         try {
             if (dm && dm->SocketConnection1->connected()) dm->SocketConnection1->close();
         } catch (...) {
+            LogCaught();
         }
     };
     if (UpgradeStarted == QLatin1String("1")) {
@@ -930,6 +937,7 @@ bool Tmainf::FormCloseQuery() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (FormClassName(w) == QLatin1String("TForm_ExcelContainer")) w->close();
     } catch (...) {
+        LogCaught();
     }
     disconnect();
     try {
@@ -939,6 +947,7 @@ bool Tmainf::FormCloseQuery() {
             configureIni().WriteString(QStringLiteral("login"), QStringLiteral("zjkll"), QStringLiteral("0"));
         }
     } catch (...) {
+        LogCaught();
     }
     return true;
 }

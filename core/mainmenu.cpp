@@ -5,6 +5,7 @@
 #include "core/listscope.h"
 #include "core/queries.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "core/dispatch.h"
 #include "core/mainf.h"
@@ -16,6 +17,7 @@
 #include "core/update.h"
 #include "platform/devices/devices.h"
 #include "platform/ui/errorboundary.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/inifile.h"
 #include "platform/win/system.h"
 
@@ -297,6 +299,7 @@ void Tmainf::BBS2Click() {
     try {
         dispatcher_.ForumSession();
     } catch (...) {
+        LogCaught();
         return; // an error in the update opens nothing
     }
     ShellOpen(ServerWebUrl(QStringLiteral("/xsbbs/index.asp?dm=") + OperatorCode));
@@ -311,6 +314,7 @@ void Tmainf::nXSWZClick() {
         address = IniFile(QDir(GetExeDir()).filePath(QStringLiteral("System.ini")))
                       .ReadString(QStringLiteral("default"), QStringLiteral("url"));
     } catch (...) {
+        LogCaught();
     }
     if (address.isEmpty())
         QueryString(QStringLiteral("select mb_threadName from t_copy where cp = :cp"),
@@ -418,6 +422,7 @@ void Tmainf::Timer3Timer() {
             due[i] = q->FieldByName(QStringLiteral("n")).AsInteger();
         }
     } catch (const Error&) {
+        LogCaught();
         return; // without the head office there is nothing to remind of
     }
     for (int i = 0; i < 2; ++i) {
@@ -456,8 +461,8 @@ void Tmainf::ApplicationEvents1Activate() {
     try {
         conn->open();
     } catch (...) {
-        MessageBox(QStringLiteral("无法连接到服务器，请检查网络是否正常！"), QStringLiteral("警告"),
-                   MsgIcon::Warning);
+        MessageBox(FailureWords(QStringLiteral("无法连接到服务器，请检查网络是否正常！")),
+                   QStringLiteral("警告"), MsgIcon::Warning);
     }
 }
 

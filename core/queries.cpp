@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/statements.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 
 #include <QHash>
 #include <QThread>
@@ -19,7 +20,9 @@ bool succeeds(const std::function<void()>& body) {
         body();
         return true;
     } catch (const Error&) {
+        LogCaught();
     } catch (const std::exception&) {
+        LogCaught();
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "core/sessionlogin.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/logcategories.h"
 
 #include <QMutex>
 
@@ -59,6 +60,7 @@ void AttachSessionLogin(AppServerConnection* connection) {
             try {
                 LogInSession(*connection, login.dealer, login.branch, login.name, login.password);
             } catch (...) {
+                LogCaught();
             }
         },
         Qt::DirectConnection);

@@ -7,6 +7,7 @@
 #include "core/statements.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -255,6 +256,7 @@ bool CheckRequiredFields(QWidget* form, const QString& category) {
             try {
                 w->setFocus();
             } catch (...) {
+                LogCaught();
             }
             return false;
         }

@@ -3,6 +3,7 @@
 #include "core/datam.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -47,6 +48,7 @@ void Tsjxz_f::FormShow() {
     try {
         GetServerDate(&day, nullptr);
     } catch (const std::exception& e) {
+        LogCaught();
         // The calendar keeps the day it was built with; the connection reopens on the next call.
         const QString message = QString::fromUtf8(e.what());
         if (dm) dm->ApplicationEventsException(message);

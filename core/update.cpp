@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "core/statements.h"
+#include "platform/data/logcategories.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/win/processes.h"
 #include "platform/win/safepaths.h"
@@ -66,6 +67,7 @@ void closeMainConnection() {
     try {
         if (dm && dm->SocketConnection1->connected()) dm->SocketConnection1->close();
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -196,13 +198,16 @@ void TipThread::run() {
                 read = true;
             }
         } catch (...) {
+            LogCaught();
         }
         try {
             connection->close();
         } catch (...) {
+            LogCaught();
         }
         if (read) emit versionRead(version);
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -309,6 +314,7 @@ void SharedFolderTimerTick(LoginUpdateForm& form) {
                 dm->cds_tmp->ParamByName(QStringLiteral("mc")).value = version;
                 dm->cds_tmp->Execute();
             } catch (...) {
+                LogCaught();
             }
         }
         if (!StartBundleOpen()) {
@@ -351,6 +357,7 @@ void ForcedUpgrade(LoginUpdateForm& form) {
             dm->cds_bbh->Close();
             dm->bb_sktcnt->close();
         } catch (...) {
+            LogCaught();
         }
     }
 

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "core/xjxx.h"
+#include "platform/data/logcategories.h"
 #include "platform/win/system.h"
 
 #include <QFormLayout>
@@ -203,6 +204,7 @@ void Tzxhff::ForwardClick() {
         compose.ReadForm = this;
         ExecModal(compose);
     } catch (...) {
+        LogCaught();
         // a failed forward leaves the message as it was; nothing to report here
     }
 }

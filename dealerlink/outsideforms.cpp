@@ -9,6 +9,7 @@
 #include "dealerlink/linksql.h"
 #include "dealerlink/outsidesystem.h"
 #include "platform/data/applyerrors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -294,6 +295,7 @@ void TiCrEAM_gkjdf::cx_btnClick() {
             receptions() ? engine_.QueryReceptions(from, to, name, mobile, khxx_cds)
                          : engine_.QueryProspects(from, to, name, mobile, khxx_cds);
     } catch (const std::exception& e) {
+        LogCaught();
         const QString reason = dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
                                                               : QString::fromUtf8(e.what());
         ShowError(QStringLiteral("对不起，客户信息检索出错！  \r错误原因：") + reason);
@@ -412,6 +414,7 @@ template <class Body> void fetch(Body body) {
     try {
         body();
     } catch (const Error& e) {
+        LogCaught();
         ShowError(QStringLiteral("失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
 }

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "dealerlink/linksql.h"
 #include "platform/data/applytogether.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialogs.h"
 #include "platform/web/httpsession.h"
@@ -763,6 +764,7 @@ bool Tcopy_iCrEAM_f::importProspect(bool vw, QString customerId, const QString& 
                        way.isNull() ? QStringLiteral("拜访") : way, u("DO_CONTACT_DATE"));
             }
     } catch (const std::exception&) {
+        LogCaught();
         // A follow-up the answer cannot fill ends the list; those before it are kept.
         if (f->State() == dsInsert) f->Cancel();
     }
@@ -786,6 +788,7 @@ bool Tcopy_iCrEAM_f::importProspect(bool vw, QString customerId, const QString& 
     try {
         if (ApplyUpdatesTogether({p, f}, 0) > 0) return false;
     } catch (const Error&) {
+        LogCaught();
         return false;
     }
     if (editor) editor->OpenMode = QStringLiteral("edit");

@@ -5,8 +5,10 @@
 #include "dealerlink/linksql.h"
 #include "dealerlink/webforms.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/failurewords.h"
 #include "platform/win/windows.h"
 
 #include <QDate>
@@ -89,7 +91,10 @@ bool fillPage(WebBrowserForm& browser, const QString& message, Body body, QWidge
     try {
         body(f);
     } catch (const std::exception&) {
-        if (!message.isEmpty()) ShowInfo(message);
+        if (message.isEmpty())
+            LogCaught();
+        else
+            ShowInfo(FailureWords(message));
         return false;
     }
     if (closing) closing->close();
@@ -177,6 +182,7 @@ void fillParts(ClientDataSet& s, Frame& f) {
         else
             last = std::numeric_limits<int>::max();
     } catch (const PageError&) {
+        LogCaught();
     }
     if (s.RecordCount() == 1) s.First();
     for (int n = 0; !s.Eof() && n <= last; ++n) {
@@ -198,6 +204,7 @@ bool readAll(Frame& f, const QStringList& elements, QMap<QString, QString>& page
             page.insert(e, f.get(e));
         return true;
     } catch (const std::exception&) {
+        LogCaught();
         return false;
     }
 }

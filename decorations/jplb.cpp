@@ -11,6 +11,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -229,6 +230,7 @@ void Tjplbmxf::SaveClick() {
     try {
         rejected = ApplyUpdatesTogether({header, lines}, 0);
     } catch (const Error& e) {
+        LogCaught();
         rejected = 1;
     }
     if (rejected > 0) {

@@ -10,6 +10,7 @@
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -135,6 +136,7 @@ void Tkcclzsf::SaveClick() {
     try {
         saved = cds_kcclzs->ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
     }
     if (!saved) {
         MessageBox(S("精品明细保存失败。 "), S("提示"), MsgIcon::Information);

@@ -15,6 +15,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -369,6 +370,7 @@ void Txshtzhf::setMarkedState(const char* question, bool approve) {
     try {
         ReopenQuietly(*cds_tj);
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -672,6 +674,7 @@ void Txshtzhxgf::SaveClick() {
     try {
         rejected = ApplyUpdatesTogether(parts, 0);
     } catch (const Error&) {
+        LogCaught();
         rejected = 1;
     }
     if (rejected > 0) {

@@ -9,6 +9,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -188,6 +189,7 @@ void Txszsf::SaveClick() {
         try {
             saved = ApplyUpdatesTogether({xsht, lines}, 0) == 0;
         } catch (const Error&) {
+            LogCaught();
         }
         if (!saved) {
             MessageBox(S("装饰项目保存失败，请重试。"), S("提示"), MsgIcon::Information);
@@ -298,6 +300,7 @@ void Txsshxmf::SaveClick() {
         try {
             saved = ApplyNoting({xsht, lines}, refused) == 0;
         } catch (const Error&) {
+            LogCaught();
         }
         if (saved) {
             MessageBox(S("订单其它项目保存成功。"), S("提示"), MsgIcon::Information);

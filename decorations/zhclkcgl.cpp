@@ -11,6 +11,7 @@
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -219,6 +220,7 @@ Tzhclkcglf::Tzhclkcglf(QWidget* parent) : WorkForm(parent) {
     try {
         ConnectAfterSalesServer();
     } catch (const std::exception&) {
+        LogCaught();
         LinkState = QStringLiteral("0");
     }
 }
@@ -272,6 +274,7 @@ void Tzhclkcglf::SearchClick() {
     try {
         OpenWith(*stockRows(), sql, params);
     } catch (const std::exception&) {
+        LogCaught();
         // A failing query leaves the grid as it was.
     }
     QApplication::restoreOverrideCursor();

@@ -10,6 +10,7 @@
 #include "decorations/zssql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -276,6 +277,7 @@ void Tzsclnrf::SaveClick() {
     try {
         saved = ApplyChanges(*ds);
     } catch (const Error&) {
+        LogCaught();
     }
     if (!saved) {
         Say(S("信息保存失败,请检查编号是否重复。"));

@@ -10,6 +10,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 #include "pricing/pricelist.h"
 
@@ -125,6 +126,7 @@ bool DeleteOnServer(ClientDataSet& ds) {
         ds.Delete();
         deleted = ds.ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
     }
     if (!deleted) ds.CancelUpdates();
     return deleted;

@@ -1,5 +1,6 @@
 #include "devices/IcCard_U.h"
 
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/text/gbk.h"
 #include "platform/win/inifile.h"
@@ -148,6 +149,7 @@ QString ReadCardSerial(const QString& scrambledKey) {
         if (reader.find_card(state().readerHandle, 1, serial) != 0) return QString();
         return QString::number(serial);
     } catch (...) {
+        LogCaught();
         return QString();
     }
 }
@@ -189,6 +191,7 @@ QString ReadCard(const QString& scrambledKey) {
         reader.cmd_beep(h, 20, 2);
         return kCardRead;
     } catch (...) {
+        LogCaught();
         return QStringLiteral("异常出错！");
     }
 }
@@ -223,6 +226,7 @@ QString WriteCard(const QString& scrambledKey, const CardFields& fields) {
         reader.cmd_beep(h, 20, 2);
         return kCardWritten;
     } catch (...) {
+        LogCaught();
         return QStringLiteral("异常出错！");
     }
 }

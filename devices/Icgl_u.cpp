@@ -14,6 +14,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/errorboundary.h"
 
@@ -214,6 +215,7 @@ TIcgl_f::TIcgl_f(QWidget* parent)
         try {
             search();
         } catch (const std::exception& e) {
+            LogCaught();
             ShowError(QStringLiteral("充值服务卡信息检索出错！ \n错误原因：") + QString::fromUtf8(e.what()));
         }
     });
@@ -292,6 +294,7 @@ void TIcgl_f::totals() {
         OpenWith(*ds, q.sql(), q.params());
         decorateCards(ds);
     } catch (const std::exception& e) {
+        LogCaught();
         ShowError((tab == 1 ? QStringLiteral("按类别统计出错！ \n错误原因：") : QStringLiteral("按发卡日前统计出错！ \n错误原因：")) +
                   QString::fromUtf8(e.what()));
     }
@@ -335,6 +338,7 @@ bool TIcgl_f::setState(const QString& state, const QString& done, const QString&
     try {
         errors = Icxx_cds->ApplyUpdates(0);
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowError(e.message());
         errors = 1;
     }

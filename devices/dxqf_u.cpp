@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "devices/devicesql.h"
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/errorboundary.h"
@@ -150,6 +151,7 @@ void Tdxqf_f::Button1Click() {
                                      {QStringLiteral("jxsh"), DealerCode},
                                      {QStringLiteral("fgsh"), BranchCode}});
                     } catch (const std::exception&) {
+                        LogCaught();
                         logFailure(QString(), QStringLiteral("客户档案群发记录"), QStringLiteral("短信记录失败"),
                                    QStringLiteral("服务器"));
                     }

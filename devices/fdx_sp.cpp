@@ -7,6 +7,7 @@
 #include "devices/devicesql.h"
 #include "devices/formwords.h"
 #include "devices/keyrules.h"
+#include "platform/data/logcategories.h"
 #include "platform/devices/devices.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
@@ -264,6 +265,7 @@ bool Tfdx::record(const QString& mobile, const QString& text, const QString& nam
                      {QStringLiteral("fgsh"), BranchCode}});
         return true;
     } catch (const std::exception&) {
+        LogCaught();
         Tell(QStringLiteral("短信记录失败，请手工记录后调整。"));
         return false;
     }

@@ -7,6 +7,7 @@
 #include "devices/devicesql.h"
 #include "devices/fdx_sp.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/errorboundary.h"
 
@@ -110,6 +111,7 @@ void Tzyxz_f::fillChoices() {
         szbm_cb->addItem(kAll);
         szbm_cb->addItems(distinctTexts("staff_departments"));
     } catch (const std::exception& e) {
+        LogCaught();
         MessageBox(QStringLiteral("初始化代码出错，错误原因：") + QString::fromUtf8(e.what()), QStringLiteral("错误"),
                    MsgIcon::Error);
     }
@@ -158,6 +160,7 @@ void Tzyxz_f::search() {
         OpenWith(*zy_cds, q.sql(), q.params());
         countLabel->setText(QStringLiteral("[找到数量:%1]").arg(zy_cds->RecordCount()));
     } catch (const std::exception& e) {
+        LogCaught();
         MessageBox(QStringLiteral("职员查找出错,原因：") + QString::fromUtf8(e.what()), QStringLiteral("错误"),
                    MsgIcon::Error);
     }

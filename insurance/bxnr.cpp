@@ -18,6 +18,7 @@
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
@@ -210,6 +211,7 @@ Tbxnrf::Tbxnrf(QWidget* parent) : EntryForm(parent) {
             if (q.open(BxSql("handling_staff_number"), {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("zymc"), name}}))
                 SetPolicyText(dm->cds_bxdl, "jbrdm", q.text(QStringLiteral("ZYGH")));
         } catch (const Error&) {
+            LogCaught();
             // a failed look-up leaves the staff number as it was
         }
     });
@@ -402,6 +404,7 @@ void Tbxnrf::saveClick() {
         const bool recalc = ContractPayMode(contract()) != ShownPayMode && RecalcContractForPayMode(amounts);
         saved = recalc ? ApplyUpdatesTogether({ds, &amounts.ds()}, 0) == 0 : ApplyChanges(*ds);
     } catch (const Error&) {
+        LogCaught();
     }
     if (!saved) {
         Say(S("投保信息保存失败。"));
@@ -496,6 +499,7 @@ void Tbxnrf::applyStatus(const char* done, const char* failed) {
     try {
         saved = ApplyChanges(*ds);
     } catch (const Error&) {
+        LogCaught();
     }
     if (!saved) {
         ds->CancelUpdates();

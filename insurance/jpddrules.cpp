@@ -1,5 +1,6 @@
 #include "insurance/jpddrules.h"
 
+#include "platform/data/logcategories.h"
 #include "platform/ui/storedpicture.h"
 
 #include "platform/data/clientdataset.h"
@@ -91,6 +92,7 @@ bool ChangeRowOnServer(ClientDataSet* ds, const std::function<void(ClientDataSet
         ds->Post();
         done = ds->ApplyUpdates(0) == 0;
     } catch (const std::exception&) {
+        LogCaught();
         done = false;
     }
     if (!done) {

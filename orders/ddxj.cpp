@@ -12,6 +12,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -161,6 +162,7 @@ void OrderEditor::Save(bool confirm) {
     try {
         SaveOrder(*order, *lines_, IsNew(), numberLetter());
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         ShowInfo(QString::fromUtf8(message(confirm, false)));
         return;

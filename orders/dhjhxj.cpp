@@ -10,6 +10,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -337,6 +338,7 @@ bool Tdhjhxjf::store(const char* savedText, const char* failedText) {
     try {
         result = SavePlan(*dm->cds_dhjhml, *lines_, IsNew(), loadedZt_, loadedShjg_);
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         ShowInfo(QString::fromUtf8(failedText));
         return false;

@@ -11,6 +11,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -255,6 +256,7 @@ void Tcqjlf::AddStaff() {
     try {
         ds->Post();
     } catch (const Error& e) {
+        LogCaught();
         ShowInfo(QStringLiteral("数据操作失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
     }
     departments_ << OrgText(ds, "bm");
@@ -266,6 +268,7 @@ void Tcqjlf::Save() {
     try {
         if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
     } catch (const Error& e) {
+        LogCaught();
         ShowInfo(QStringLiteral("数据操作失败，原因：") + (RefusalTold(e) ? QString() : e.message()));
         return;
     }

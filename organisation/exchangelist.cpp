@@ -5,6 +5,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -134,6 +135,7 @@ void ExchangeList::ChangeStatus(const QString& zt, const QString& failure) {
             return;
         }
     } catch (const Error&) {
+        LogCaught();
     }
     if (ds->State() != dsBrowse) ds->Cancel();
     ds->CancelUpdates();
@@ -152,6 +154,7 @@ void ExchangeList::DeleteCurrent(const QString& failure) {
             return;
         }
     } catch (const Error&) {
+        LogCaught();
     }
     ds->CancelUpdates();
     MessageBox(failure, QStringLiteral("出错信息"), MsgIcon::Error);

@@ -8,6 +8,7 @@
 #include "organisation/sitesql.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/failurewords.h"
@@ -331,6 +332,7 @@ void Tfgsxj_d_f::Save() {
                 PrivateQuery saved;
                 saved.open(SiteSql("outlet_new"), {{QStringLiteral("doc"), RowDocument(fgs, true)}});
             } catch (const Error& e) {
+                LogCaught();
                 const bool parameters = e.message().contains(QStringLiteral("经销商参数保存失败"));
                 MessageBox(parameters ? QStringLiteral("    经销商参数保存失败！    ")
                                       : QStringLiteral("    网点信息保存失败，检查网点编号号是否重复！    "),

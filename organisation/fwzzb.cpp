@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "organisation/orgsql.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
@@ -85,6 +86,7 @@ void Tfwzzb::ShowEquipment() {
         try {
             ExecuteWith(*dm->cds_tmp, OrgSql("equipment_seed"), dealer);
         } catch (const Error&) {
+            LogCaught();
             Say(QStringLiteral("数据上传出错。"));
         }
         OpenWith(*ds, OrgSql("equipment_search"), dealer);

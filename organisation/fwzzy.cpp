@@ -9,6 +9,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/pictureslots.h"
@@ -178,6 +179,7 @@ void Tfwzzy::Save() {
         saved.open(OrgSql("staff_save"), {{QStringLiteral("doc"), RowDocument(row, isNew, {QStringLiteral("pic")})}});
         code = saved.text(QStringLiteral("zydm"));
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowError(e.message()); // a refusal: told as received
         MessageBox(QStringLiteral("数据保存出错，请检查员工号是否重复。            "), kErrorCaption, MsgIcon::Error);
         return;

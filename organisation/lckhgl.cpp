@@ -8,6 +8,7 @@
 #include "organisation/orgsql.h"
 #include "organisation/reportsql.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -186,6 +187,7 @@ bool Tlckhgl::openOrTell(ClientDataSet* ds, const QueryBuilder& q, const QString
         ds->Open();
         return true;
     } catch (const std::exception&) {
+        LogCaught();
         WaitLabel->clear();
         errorBox(failed);
         return false;

@@ -9,6 +9,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 #include "platform/win/system.h"
 
@@ -68,6 +69,7 @@ QSet<QStringList> sendNewStaff(ClientDataSet& staff) {
         }
         staff.MergeChangeLog();
     } catch (const Error& e) {
+        LogCaught();
         // Nothing of the new rows was stored.
         for (staff.First(); !staff.Eof(); staff.Next())
             refused.insert({staff.FieldByName(QStringLiteral("ZYGH")).AsString().trimmed()});

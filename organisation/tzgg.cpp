@@ -9,6 +9,7 @@
 #include "organisation/orgexchange.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -187,6 +188,7 @@ void Ttzgggl::receiveOnce() {
         receipts->Post();
         if (!ApplyChanges(*dataSet())) dataSet()->CancelUpdates();
     } catch (const Error&) {
+        LogCaught();
         // Not told: the download goes on without the first receipt.
         if (receipts->State() != dsBrowse) receipts->Cancel();
         dataSet()->CancelUpdates();

@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "core/serverlists.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
 #include "platform/win/inifile.h"
@@ -122,6 +123,7 @@ void TTreeOperateTwo::AddChildNodes(QTreeWidgetItem* node, QTreeWidget*) {
         for (q->First(); !q->Eof(); q->Next(), ++i)
             node->addChild(NewNode(NumberedCaption(i, count, q.text(QStringLiteral("mc"))), q.text(QStringLiteral("id"))));
     } catch (const std::exception&) {
+        LogCaught();
         // A level that cannot be read stays empty; the tree goes on.
     }
 }
@@ -400,6 +402,7 @@ void TsearchNodef::okClick() {
         FoundId = id;
         accept();
     } catch (const std::exception&) {
+        LogCaught();
         reject();
     }
 }
@@ -408,6 +411,7 @@ bool Tdztcf::OpenRows(const QString& sql, const QString& id) {
     try {
         return OpenWith(*cds_jg, sql, {{QStringLiteral("id"), id.toLongLong()}}) && !cds_jg->IsEmpty();
     } catch (const std::exception&) {
+        LogCaught();
         // A configuration list that cannot be read is not shown; the picture still is.
         return false;
     }

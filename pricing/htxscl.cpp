@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
@@ -78,6 +79,7 @@ bool applyLines() {
         if (lines->State() != dsBrowse) lines->Post();
         saved = lines->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     if (!saved) {
         Say(S("合同策略添加失败."));
@@ -228,6 +230,7 @@ void Thtxsclf::ApproveClick() {
         ds->Post();
         saved = ds->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     if (!saved) {
         Say(S("审核失败."));

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -123,6 +124,7 @@ void Tjgpzf::FormShow() {
     try {
         FillPriceTree(tree, false);
     } catch (...) {
+        LogCaught();
         dm->cds_pub->Close();
         return;
     }
@@ -492,6 +494,7 @@ void Tjgpzxbf::SaveClick() {
                 setWritable(c, false);
         }
     } catch (...) {
+        LogCaught();
         Say(S("    价格配置信息保存失败，请检查网络是否畅通！    "), S("信息"));
     }
     const QString current = wlh;
@@ -499,6 +502,7 @@ void Tjgpzxbf::SaveClick() {
         if (reread_) reread_();
         ds->Locate(QStringLiteral("wlh"), current);
     } catch (...) {
+        LogCaught();
     }
     setNavigation();
 }
@@ -549,6 +553,7 @@ void Tpzxmf::reread() {
     try {
         OpenWith(*dm->cds_pub, QStringLiteral("select * from b_pzxm order by pzdm"));
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -560,6 +565,7 @@ void Tpzxmf::SaveClick() {
         if (ds->State() != dsBrowse) ds->Post();
         saved = ds->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     if (saved) {
         Say(S("   信息保存成功！    "), S("信息"));
@@ -585,6 +591,7 @@ void Tpzxmf::DeleteClick() {
         ds->Delete();
         deleted = ds->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     if (!deleted) ds->CancelUpdates();
     Say(deleted ? S("   信息删除成功！    ") : S("   信息删除失败！    "), S("信息"));

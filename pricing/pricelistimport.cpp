@@ -6,6 +6,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/sheetrecords.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
@@ -81,6 +82,7 @@ class RowUpdates {
             try {
                 params.append(Param{QLatin1String(c.column), cellValue(rows, r, c, widths_)});
             } catch (const FormatError& e) {
+                LogCaught();
                 refused(wlh, e.reason);
                 return;
             }
@@ -234,9 +236,11 @@ void ImportPriceList(const QString& path, const QString& dealerCode, ClientDataS
         }
         updates.flush();
     } catch (const FormatError& e) {
+        LogCaught();
         discardNewRows(list, e.reason);
         return;
     } catch (const Error&) {
+        LogCaught();
         discardNewRows(list);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/pub.h"
 #include "core/queries.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/listform.h"
@@ -106,6 +107,7 @@ void FillOnOpen(DBComboBox* box, std::function<QStringList()> fill) {
         try {
             return fill();
         } catch (...) {
+            LogCaught();
             return QStringList();
         }
     });

@@ -8,6 +8,7 @@
 #include "platform/data/errors.h"
 
 #include "core/sharedroutines.h"
+#include "platform/data/logcategories.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -102,8 +103,10 @@ bool RunReporting(const std::function<void()>& body, QString& error) {
         body();
         return true;
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) error = e.message(); // a refusal: told as received, not again
     } catch (const std::exception& e) {
+        LogCaught();
         error = QString::fromUtf8(e.what());
     }
     return false;

@@ -1,4 +1,5 @@
 #include "pricing/pzjg.h"
+#include "platform/data/logcategories.h"
 #include "pricing/dztc.h"
 
 #include "core/datam.h"
@@ -144,6 +145,7 @@ void Tpzjgf::FormShow() {
     try {
         FillPriceTree(tree, true);
     } catch (...) {
+        LogCaught();
         // The list cannot work without its tree: the program ends in order.
         dm->cds_pub->Close();
         QApplication::exit(1);

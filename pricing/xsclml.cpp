@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "core/sjxz.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -187,6 +188,7 @@ void Txsclmlf::FormShow() {
     try {
         FillPriceTree(tree, false);
     } catch (...) {
+        LogCaught();
         dm->cds_pub->Close();
         return;
     }
@@ -211,6 +213,7 @@ void Txsclmlf::reread() {
     try {
         search();
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -254,6 +257,7 @@ void Txsclmlf::save_btnClick() {
         if (ds->State() != dsBrowse) ds->Post();
         saved = ds->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     Say(saved ? S("信息保存成功。") : S("信息保存失败。"));
 }
@@ -271,6 +275,7 @@ void Txsclmlf::del_spbtnClick() {
             Say(S("该信息删除失败。"));
         }
     } catch (...) {
+        LogCaught();
         ds->CancelUpdates();
         Say(S("删除失败，请重试。"));
     }
@@ -691,6 +696,7 @@ void Txsclnrf::SaveClick() {
         if (ds_->State() != dsBrowse) ds_->Post();
         saved = ds_->ApplyUpdates(0) == 0;
     } catch (...) {
+        LogCaught();
     }
     if (!saved) {
         Say(S("信息保存失败。"));

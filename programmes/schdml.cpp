@@ -11,6 +11,7 @@
 #include "core/statuscodes.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/countline.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -221,6 +222,7 @@ Tschdmlf::Tschdmlf()
             MessageBox(QStringLiteral("连接总部服务器失败，请联系系统管理员。"), QStringLiteral("提示"),
                        MsgIcon::Information);
     } catch (const std::exception&) {
+        LogCaught();
         connected_ = false;
     }
 }

@@ -8,6 +8,7 @@
 #include "core/sjxz.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -670,6 +671,7 @@ bool Tschdml_newf::save() {
             try {
                 form.withdrawAttachments();
             } catch (...) {
+                LogCaught();
                 // Leaving on an error already: the row keeps the stored names.
             }
         }

@@ -9,6 +9,7 @@
 #include "core/shuchu.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/countline.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/gridexport.h"
@@ -380,6 +381,7 @@ void Tgkjdf::del_spbtnClick() {
         ds->Delete();
         failed = ds->ApplyUpdates(0) > 0;
     } catch (const Error&) {
+        LogCaught();
         failed = true;
     }
     if (failed) {

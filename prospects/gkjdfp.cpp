@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/workforms.h"
@@ -236,6 +237,7 @@ void Tgkjdfpf::ConfirmClick() {
             }
             failed = rows.ApplyUpdates(0) > 0;
         } catch (const Error&) {
+            LogCaught();
             failed = true;
         }
     }

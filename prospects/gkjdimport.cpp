@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/gbk.h"
@@ -211,6 +212,7 @@ int runImport(Workbook& wb, const QString& path, QWidget* busyArea, int statusCo
             MessageBox(S("第%1行数据保存失败，全部数据都没有导入。").arg(failedLine + 1), S("提示"),
                        MsgIcon::Warning);
     } catch (const RowRefused& refused) {
+        LogCaught();
         MessageBox(refused.message + S("全部数据都没有导入。"), S("提示"), MsgIcon::Warning);
         ImportRow marker;
         marker.line = refused.line;
@@ -512,8 +514,10 @@ int ReceiveProspectText(const QString& text, QWidget* busyArea) {
     try {
         failed = rows.isEmpty() ? -1 : writeRows(rows, true);
     } catch (const RowRefused&) {
+        LogCaught();
         failed = 0;
     } catch (const Error&) {
+        LogCaught();
         failed = 0;
     }
     if (failed >= 0) {
@@ -560,8 +564,10 @@ void FetchReferrals() {
         try {
             if (writeRows(one, false) >= 0) reason = S("保存被服务器拒绝");
         } catch (const RowRefused& refused) {
+            LogCaught();
             reason = refused.message;
         } catch (const Error& e) {
+            LogCaught();
             failed = true;
             if (!RefusalTold(e)) reason = e.message(); // a refusal: told as received
         }
@@ -574,6 +580,7 @@ void FetchReferrals() {
             RunServerSql(aftersales, KhListSql("referral_taken"),
                          {{QStringLiteral("lsh"), source->FieldByName(QStringLiteral("lsh")).Value()}});
         } catch (const Error&) {
+            LogCaught();
         }
     }
     MessageBox(S("微网站介绍客户获取成功。"), S("提示"), MsgIcon::Information);

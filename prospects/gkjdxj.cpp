@@ -9,6 +9,7 @@
 #include "core/sjxz.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/gbk.h"
 #include "platform/text/utf8.h"
@@ -52,6 +53,7 @@ QStringList priceListOf(const char* statement, Params params) {
         for (pq->First(); !pq->Eof(); pq->Next())
             out << pq->Fields(0).AsString().trimmed();
     } catch (const Error&) {
+        LogCaught();
     }
     out.removeDuplicates();
     return out;
@@ -73,6 +75,7 @@ int levelDays(const QString& level) {
         QueryInteger(KhdaSql("level_days"), QStringLiteral("ts"), days,
                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("lb"), level}});
     } catch (const Error&) {
+        LogCaught();
     }
     return days;
 }
@@ -82,6 +85,7 @@ void reopen(ClientDataSet* ds) {
     try {
         OpenWith(*ds, ds->CommandText(), ds->Params());
     } catch (const Error&) {
+        LogCaught();
     }
 }
 
@@ -584,6 +588,7 @@ void Tgkjdxjf::save_btnClick() {
         }
         afterSaved(text(QStringLiteral("zyh")), isNew);
     } catch (const Error&) {
+        LogCaught();
         // Anything else after the checks ends the save quietly; the form stays open.
         return;
     }
@@ -609,6 +614,7 @@ bool Tgkjdxjf::saveNew() {
         ExecuteWith(q.ds(), KhdaSql("save_new") + QLatin1Char(' ') + marks.join(QStringLiteral(", ")),
                     params);
     } catch (const ServerError& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         return false;
     }
@@ -622,6 +628,7 @@ bool Tgkjdxjf::saveStored() {
     try {
         return master()->ApplyUpdates(0) == 0;
     } catch (const ServerError& e) {
+        LogCaught();
         if (!RefusalTold(e)) ShowPlainMessage(e.message()); // a refusal: told as received
         return false;
     }
@@ -715,6 +722,7 @@ bool Tgkjdxjf::addTestDrive(const QString& number) {
         pub->Post();
         saved = pub->ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
     }
     pub->OnReconcileError = reconcile;
     return saved;

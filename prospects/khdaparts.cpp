@@ -4,6 +4,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "prospects/khdasql.h"
 
 #include <QDateEdit>
@@ -22,6 +23,7 @@ QStringList KhdaList(const char* statement, const Params& params, const QString&
             out << f.AsString().trimmed();
         }
     } catch (const Error&) {
+        LogCaught();
     }
     out.removeDuplicates();
     return out;
@@ -84,6 +86,7 @@ void QueueWelcomeMessage(const QString& customer, const QString& mobile, const Q
                      {QStringLiteral("jqsj"), at},
                      {QStringLiteral("sjjg"), delay.toInt()}});
     } catch (const Error&) {
+        LogCaught();
         // A message that cannot be queued does not stop the prospect.
     }
 }

@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "prospects/khlistsql.h"
 #include "prospects/prospectlinks.h"
 
@@ -70,6 +71,7 @@ void Tkhlx_f::readDefaultSalesType() {
         PrivateQuery q;
         DefaultSalesType = q.open(KhListSql("sales_type_first")) ? q.text(QStringLiteral("mc")) : QString();
     } catch (const Error&) {
+        LogCaught();
         DefaultSalesType = QStringLiteral("直销");
     }
 }

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "core/shuchu.h"
 #include "platform/data/applyerrors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/docxtemplate.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -316,6 +317,7 @@ void Tkhscsjmlf::fetchBookings() {
                          {QStringLiteral("czymc"), OperatorName},
                          {QStringLiteral("memo"), bookings->FieldByName(QStringLiteral("memo")).AsString()}});
         } catch (const Error& e) {
+            LogCaught();
             MessageBox(QStringLiteral("微网站预约试驾客户获取失败，错误原因：") +
                            (RefusalTold(e) ? QString() : e.message()),
                        QStringLiteral("提示"), MsgIcon::Information);
@@ -326,6 +328,7 @@ void Tkhscsjmlf::fetchBookings() {
             ExecuteWith(mark.ds(), TrafficSql("micro_site_booking_fetched"),
                         {{QStringLiteral("lsh"), bookings->FieldByName(QStringLiteral("lsh")).Value()}});
         } catch (const Error&) {
+            LogCaught();
             // A booking left unmarked is fetched again next time.
         }
     }

@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialogs.h"
@@ -157,6 +158,7 @@ void importShowroomGeneral(Tklmlf& list) {
             ds->Post();
             sheet.setValue(row, 24, kInserted);
         } catch (const Error&) {
+            LogCaught();
             if (ds->State() != dsBrowse) ds->Cancel();
             sheet.setValue(row, 24, kFailed);
             refusals << ImportLinePrefix(row) + kFailed;
@@ -214,6 +216,7 @@ void importCallsGeneral(Tdhjlmlf& list) {
             ds->Post();
             sheet.setValue(row, 24, kInserted);
         } catch (const Error&) {
+            LogCaught();
             if (ds->State() != dsBrowse) ds->Cancel();
             sheet.setValue(row, 24, kFailed);
             refusals << ImportLinePrefix(row) + kFailed;
@@ -247,6 +250,7 @@ QString storeContact(const Contact& c, bool updateSame, const QString& dealerSho
             QueryInteger(TrafficSql(c.call ? "dhjl_same_contact" : "klb_same_contact"), QStringLiteral("num"),
                          same, key);
         } catch (const Error&) {
+            LogCaught();
             return kFailed;
         }
         exists = same > 0;
@@ -274,6 +278,7 @@ QString storeContact(const Contact& c, bool updateSame, const QString& dealerSho
             if (sql.contains(QLatin1Char(':') + p.name)) used << p;
         ExecuteWith(q.ds(), sql, used);
     } catch (const Error&) {
+        LogCaught();
         return exists ? QStringLiteral("更新失败") : QStringLiteral("插入失败");
     }
     return exists ? QStringLiteral("更新成功") : QStringLiteral("插入成功");

@@ -142,11 +142,13 @@ Tjxsjcktjf::Tjxsjcktjf(QWidget* parent) : WorkForm(parent) {
         const QString text = xh_cmb->currentText();
         const QString series = cx_cmb->currentText().trimmed();
         xh_cmb->clear();
-        xh_cmb->addItems(series.isEmpty()
-                             ? FigureValues(FigureSql("price_models_all") + QStringLiteral(" order by xh"),
-                                            {{QStringLiteral("jxsh"), dealerLike()}})
-                             : FigureValues(FigureSql("price_models") + QStringLiteral(" order by xh"),
-                                            {{QStringLiteral("jxsh"), dealerLike()}, {QStringLiteral("cx"), series}}));
+        if (series.isEmpty())
+            xh_cmb->addItems(FigureValues(FigureSql("price_models_all") + QStringLiteral(" order by xh"),
+                                          {{QStringLiteral("jxsh"), dealerLike()}}));
+        else
+            xh_cmb->addItems(
+                FigureValues(FigureSql("price_models") + QStringLiteral(" order by xh"),
+                             {{QStringLiteral("jxsh"), dealerLike()}, {QStringLiteral("cx"), series}}));
         xh_cmb->setEditText(text);
         return true;
     };

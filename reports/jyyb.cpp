@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -195,6 +196,7 @@ void Tjyybf::import_btnClick() {
                                   {QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("yf"), lastMonth},
                                   {QStringLiteral("xmbh"), sheet.cell(r, 1)}}) > 0;
             } catch (const std::exception&) {
+                LogCaught();
                 ok = false;
             }
         sheet.mark(r, UpdateMark(ok));

@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -174,6 +175,7 @@ void Tescywmlhsf::calcClick() {
     try {
         done = ds->ApplyUpdates(0) == 0;
     } catch (const Error&) {
+        LogCaught();
         ds->CancelUpdates();
     }
     MessageBox(done ? S("计算成功。") : S("计算失败。"), S("提示"), MsgIcon::Information);

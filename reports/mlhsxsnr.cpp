@@ -6,6 +6,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/applytogether.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -174,6 +175,7 @@ void Txsywmlhsnrf::beforeApply() {
     try {
         calculateTheMoney(true);
     } catch (const Error& e) { // an input that is no number: told, and nothing written
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("错误"), MsgIcon::Error); // a refusal: told as received
         MessageBox(S("信息保存失败"), S("提示"), MsgIcon::Information);

@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -208,6 +209,7 @@ void Tqzkhtj_u::fillSalespeople() {
         ds->Close();
         OpenWith(*ds, FunnelSql("qz_salespeople"), conditions());
     } catch (const std::exception&) {
+        LogCaught();
         ds->Close();
     }
 }
@@ -270,6 +272,7 @@ void Tqzkhtj_u::fillStay() {
         try {
             f.SetValue(values[i]);
         } catch (const std::exception&) {
+            LogCaught();
             // a column that refuses its value is left as it is
         }
     }

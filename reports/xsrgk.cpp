@@ -8,6 +8,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -149,6 +150,7 @@ void Txsrgkf::rebuildClick() {
             cds_xsrgk->Post();
         }
     } catch (const std::exception&) {
+        LogCaught();
         return; // the step ends without a word
     }
     const bool failed = cds_xsrgk->ApplyUpdates(-1) > 0;
@@ -242,6 +244,7 @@ void Txsrgkf::importClick() {
                              {{QStringLiteral("mbz"), value}, {QStringLiteral("jxsh"), DealerCode},
                               {QStringLiteral("yf"), lastMonth}, {QStringLiteral("kpi_code"), sheet.cell(r, 1)}}) > 0;
         } catch (const std::exception&) {
+            LogCaught();
             ok = false;
         }
         sheet.mark(r, UpdateMark(ok));

@@ -5,6 +5,7 @@
 #include "core/login.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 
 namespace tarvik {
 
@@ -42,6 +43,7 @@ void writeLog(const QString& text) {
     try {
         WriteErrorLog(text);
     } catch (...) {
+        LogCaught();
     }
 }
 
@@ -54,6 +56,7 @@ void runStatementStep(const QString& version) {
     try {
         execute(QStringLiteral("exec sys_upgrade_step :version, '*'"), {param("version", version)});
     } catch (const Error&) {
+        LogCaught();
         UpgradeOk = false;
     }
 }
@@ -141,6 +144,7 @@ void runBatchStep(const QString& version) {
             batch += batch.isEmpty() ? p.number : QLatin1Char(' ') + p.number;
         }
     } catch (const Error& e) {
+        LogCaught();
         // A check that cannot be answered fails the step.
         writeLog(e.message());
         writeLog(QStringLiteral("数据库升级 ") + version);
@@ -161,6 +165,7 @@ bool runGroup(const QStringList& group) {
                 {param("versions", group.join(QLatin1Char(' ')))});
         return true;
     } catch (const Error&) {
+        LogCaught();
         return false;
     }
 }
@@ -283,6 +288,7 @@ void UpgradeDatabaseFrom(const QString& storedVersion, ClientDataSet& scratch) {
         from = scratch.FieldByName(QStringLiteral("mc")).AsString();
         scratch.Close();
     } catch (const Error& e) {
+        LogCaught();
         writeLog(e.message());
         UpgradeOk = false;
     }
@@ -316,6 +322,7 @@ void UpgradeDatabaseFrom(const QString& storedVersion, ClientDataSet& scratch) {
         try {
             execute(QStringLiteral("exec sys_upgrade_end"));
         } catch (const Error& e) {
+            LogCaught();
             writeLog(e.message());
         }
     }
@@ -333,6 +340,7 @@ void RunUpgradeStep(const QString& batch, const QString& version) {
         execute(QStringLiteral("exec sys_upgrade_step :version, :batch"),
                 {param("version", version), param("batch", trimmed)});
     } catch (const Error& e) {
+        LogCaught();
         writeLog(e.message());
         if (!trimmed.isEmpty()) writeLog(batch);
         UpgradeOk = false;

@@ -6,6 +6,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/errorboundary.h"
@@ -108,6 +109,7 @@ void Tclcxbjf::qr_btnClick() {
     try {
         ExecuteWith(*dm->cds_tmp, VehicleQuerySql("clcx_refresh_copies"), {{QStringLiteral("dph"), dph}});
     } catch (const Error& e) {
+        LogCaught();
         MessageBox(S("车辆信息更新失败，错误原因：") + (RefusalTold(e) ? QString() : e.message()), S("提示"),
                    MsgIcon::Information);
         return;

@@ -6,6 +6,7 @@
 #include "core/queries.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dialogs.h"
@@ -101,6 +102,7 @@ void Tcljjtzf::search_btnClick() {
         OpenWith(priceLog(), VehicleQuerySql("clcx_price_log"),
                  {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("dph"), dph}});
     } catch (const Error&) {
+        LogCaught();
         return;
     }
     for (const char* f : {"rq", "tzrq", "rkrq"})

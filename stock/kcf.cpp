@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -153,6 +154,7 @@ void Tkcf::FormShow() {
     try {
         fillTree();
     } catch (...) {
+        LogCaught();
         // The picker cannot work without its tree: the program ends in order.
         QApplication::exit(1);
         reject();

@@ -10,6 +10,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/countline.h"
@@ -327,6 +328,7 @@ void Tkcglf::FormShow() {
     try {
         fillTree();
     } catch (...) {
+        LogCaught();
         // The list cannot work without its tree: the program ends in order.
         QApplication::exit(1);
         return;

@@ -5,6 +5,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/ui/dialogs.h"
@@ -190,6 +191,7 @@ bool ImportStockVehicles(const QString& path) {
                 result = ok ? S("更新成功") : S("更新失败");
             }
         } catch (const std::exception&) {
+            LogCaught();
             result = S("导入失败！");
         }
         if (result != S("插入成功") && result != S("更新成功")) refusals << ImportLinePrefix(r) + result;

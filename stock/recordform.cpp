@@ -3,6 +3,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 
 namespace tarvik {
@@ -29,6 +30,7 @@ bool ApplyTellingRefusal(ClientDataSet& ds) {
     try {
         rejected = ds.ApplyUpdates(0);
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e)) refusal = e.message(); // a refusal: told as received
         rejected = 1;
     }

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -501,11 +502,13 @@ void Trkdxjf::addFromConfiguration() {
         try {
             if (!value.isEmpty()) cds_rknr->FieldByName(QLatin1String(field)).SetAsString(value);
         } catch (const std::exception&) {
+            LogCaught();
         }
     }
     try {
         cds_rknr->Post();
     } catch (const std::exception&) {
+        LogCaught();
     }
     if (QWidget* dph = control(QStringLiteral("dph"))) dph->setFocus();
 }
@@ -752,6 +755,7 @@ void Trkdxjf::processScan() {
     try {
         setLine("dph", scan->vin);
     } catch (const std::exception&) {
+        LogCaught();
     }
     l.Post();
     sm_edt->clear();

@@ -7,6 +7,7 @@
 #include "core/sharedroutines.h"
 #include "core/siteprofiles.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/remote/appserverconnection.h"
 #include "platform/text/utf8.h"
@@ -341,10 +342,12 @@ class Importer {
             try {
                 decide(p);
             } catch (const RowRefused& refused) {
+                LogCaught();
                 p.status = S("导入失败！");
                 p.statements.clear();
                 out.refusals << ImportLinePrefix(p.row) + refused.reason;
             } catch (const std::exception&) {
+                LogCaught();
                 p.status = S("导入失败！");
                 p.statements.clear();
             }

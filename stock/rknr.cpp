@@ -5,6 +5,7 @@
 #include "core/queries.h"
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -192,6 +193,7 @@ Trknrbjf::Trknrbjf(ClientDataSet* lines, QWidget* parent) : DocumentForm(lines, 
             lines->CheckBrowseMode();
             lines->Prior();
         } catch (const std::exception&) {
+            LogCaught();
         }
     });
     NextAction = addAction({.caption = S("后一条")}, [lines] {
@@ -199,6 +201,7 @@ Trknrbjf::Trknrbjf(ClientDataSet* lines, QWidget* parent) : DocumentForm(lines, 
             lines->CheckBrowseMode();
             lines->Next();
         } catch (const std::exception&) {
+            LogCaught();
         }
     });
     CloseAction = addAction({.caption = S("关闭")}, [this] { reject(); });

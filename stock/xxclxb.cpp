@@ -6,6 +6,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
@@ -243,6 +244,7 @@ bool Txxclxbf::runVehicleProcedure(const char* statement, const QString& done, c
                                        {QStringLiteral("rq"), pickedDay()},
                                        {QStringLiteral("jclb"), value("jclb")}}));
     } catch (const Error&) {
+        LogCaught();
         ok = false;
     }
     if (ok)

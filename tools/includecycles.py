@@ -282,6 +282,27 @@ def check_links(src):
     return problems
 
 
+ANONYMOUS_NAMESPACE = re.compile(r"^\s*namespace\s*\{", re.M)
+
+
+def check_headers(src):
+    """No header, tests' included, holds an anonymous namespace: every unit that includes it would get
+    types of its own, which the batched compiles cannot warn of (-Wsubobject-linkage is off there:
+    cmake/TarvikBuild.cmake)."""
+    problems = []
+    for root in roots():
+        for dirpath, _, filenames in os.walk(os.path.join(src, root)):
+            for f in sorted(filenames):
+                if not f.endswith(".h"):
+                    continue
+                path = os.path.join(dirpath, f)
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    if ANONYMOUS_NAMESPACE.search(fh.read()):
+                        problems.append("%s holds an anonymous namespace (a header's names are named)"
+                                        % os.path.relpath(path, src))
+    return problems
+
+
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else "."
     folders, units = {}, {f: {} for f in LAYERED}
@@ -330,7 +351,7 @@ def main():
         if name not in dict(APPSERVER_FLOORS) and not os.path.isdir(os.path.join(src, name)):
             print("MAY_INCLUDE names %s/, which does not exist" % name)
             failed = True
-    for problem in check_folders(src) + check_links(src):
+    for problem in check_folders(src) + check_links(src) + check_headers(src):
         print(problem)
         failed = True
     return 1 if failed else 0

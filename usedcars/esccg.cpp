@@ -10,6 +10,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/office/spreadsheet.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -304,6 +305,7 @@ void Tesc_cg_f::DeleteClick() {
                               EscDealSql("deal_delete"),
                               {{QStringLiteral("jxsh"), EscText(ds, "jxsh")}, {QStringLiteral("zyh"), EscText(ds, "zyh")}});
     } catch (const Error&) {
+        LogCaught();
         deleted = 0;
     }
     if (deleted != 1) {
@@ -360,6 +362,7 @@ void Tesc_cg_f::ImportClick() {
                       {QStringLiteral("first"), numbers.first()},
                       {QStringLiteral("last"), numbers.last()}});
     } catch (const Error& e) {
+        LogCaught();
         MessageBox(S("收购信息导入失败！") + (e.message().isEmpty() || RefusalTold(e)
                                                   ? QString()
                                                   : QLatin1Char('\n') + e.message()),

@@ -8,6 +8,7 @@
 #include "core/siteprofiles.h"
 #include "platform/data/applyerrors.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -307,6 +308,7 @@ void Tesc_cg_xj_f::beforeApply() {
         }
         ds->Post();
     } catch (const Error&) {
+        LogCaught();
         TellUsedCarSaveFailed();
         stopSave();
     }
@@ -323,6 +325,7 @@ void Tesc_cg_xj_f::qr_btnClick() {
     try {
         MoveDeal(DealerCode, text("zyh"), kDealSaved, kDealConfirmed);
     } catch (const Error& e) {
+        LogCaught();
         MessageBox(S("信息保存失败！错误原因:") + (RefusalTold(e) ? QString() : e.message()), S("提示"),
                    MsgIcon::Information);
         return;

@@ -8,6 +8,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -195,6 +196,7 @@ void Tesc_clkc_xj_f::confirmClick() {
     try {
         EnterUsedCarStock();
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);

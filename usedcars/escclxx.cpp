@@ -5,6 +5,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -191,6 +192,7 @@ void TForm_esc_clxx::beforeApply() {
     try {
         if (master()->State() != dsBrowse) master()->Post();
     } catch (const Error&) {
+        LogCaught();
         TellUsedCarSaveFailed();
         stopSave();
     }
@@ -212,6 +214,7 @@ void TForm_esc_clxx::stockInClick() {
     try {
         MoveUsedCarStock(QStringLiteral("in"));
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("入库失败！"), S("提示"), MsgIcon::Information);
@@ -226,6 +229,7 @@ void TForm_esc_clxx::stockOutClick() {
     try {
         MoveUsedCarStock(QStringLiteral("out"));
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("撤销入库失败！"), S("提示"), MsgIcon::Information);

@@ -7,6 +7,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/controlfactory.h"
 #include "platform/ui/datagrid.h"
@@ -185,6 +186,7 @@ bool Tesc_fyf::writeCosts() {
     try {
         SaveUsedCarCosts(*Costs, EscText(stock, "jxsh"), EscText(stock, "dph"), EscText(stock, "dd_zyh"));
     } catch (const Error& e) {
+        LogCaught();
         // A refused line (a second line of one fee for the car) in the form's words.
         if (!RefusalTold(e)) MessageBox(RefusalInUserWords(e.message(), Costs), S("提示"), MsgIcon::Warning);
         return false;

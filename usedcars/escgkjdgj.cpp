@@ -4,6 +4,7 @@
 #include "core/pub.h"
 #include "core/queries.h"
 #include "core/sharedroutines.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/stamps.h"
 #include "platform/data/errors.h"
 #include "platform/text/utf8.h"
@@ -181,6 +182,7 @@ void Tesc_gkjdgj_f::sh_btnClick() {
              {QStringLiteral("bh"), ds->FieldByName(QStringLiteral("bh")).AsString().toInt()},
              {QStringLiteral("ss"), ProspectSide}});
     } catch (const Error&) {
+        LogCaught();
         approved = 0;
     }
     if (approved != 1) {

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -361,6 +362,7 @@ void Tesc_gkjdxj_sg_f::beforeApply() {
         }
         if (ds->State() != dsBrowse) ds->Post();
     } catch (const Error&) {
+        LogCaught();
         TellUsedCarSaveFailed();
         stopSave();
     }

@@ -6,6 +6,7 @@
 #include "core/pub.h"
 #include "core/sharedroutines.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/documentform.h"
@@ -36,6 +37,7 @@ QStringList firstColumn(PrivateQuery& q, const QString& sql, const Params& param
             if (!v.isEmpty()) out << v;
         }
     } catch (const Error&) {
+        LogCaught();
     }
     out.removeDuplicates();
     return out;
@@ -51,6 +53,7 @@ bool EnsureHeadOfficeLink() {
         q.open(EscSql("link_check"));
         return true;
     } catch (const Error&) {
+        LogCaught();
         return ConnectHeadOfficeServer();
     }
 }
@@ -118,6 +121,7 @@ QString LevelFollowUpDate(const QString& from, const QString& level) {
         QueryInteger(EscSql("level_days"), QStringLiteral("ts"), days,
                      {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("lb"), level}});
     } catch (const Error&) {
+        LogCaught();
     }
     const QDate d = QDate::fromString(from.trimmed(), QStringLiteral("yyyyMMdd"));
     return d.isValid() ? d.addDays(days).toString(QStringLiteral("yyyyMMdd")) : from.trimmed();
@@ -225,6 +229,7 @@ void ApplyAddressChange(ClientDataSet& ds, const QString& changed, const QString
             EscPut(&ds, "qh", q.text(QStringLiteral("dhqh")));
         }
     } catch (const Error&) {
+        LogCaught();
     }
 }
 

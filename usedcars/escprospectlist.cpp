@@ -2,6 +2,7 @@
 
 #include "core/datam.h"
 #include "core/listscope.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/countline.h"
 #include "core/listtabs.h"
 #include "core/pub.h"
@@ -251,6 +252,7 @@ void UsedCarProspectList::deleteClick() {
             params.append({QStringLiteral("pending"), S("待定")});
         deleted = ExecuteWith(q.ds(), sql, params);
     } catch (const Error&) {
+        LogCaught();
         deleted = 0;
     }
     if (deleted != 1) {

@@ -8,6 +8,7 @@
 #include "core/sharedroutines.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/data/querybuilder.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/datagrid.h"
@@ -238,6 +239,7 @@ void Tesc_xs1_f::voidClick() {
     try {
         done = ChangeUsedCarSale("sale_void");
     } catch (const Error&) {
+        LogCaught();
         done = false;
     }
     if (!done) {
@@ -260,6 +262,7 @@ void Tesc_xs1_f::undoClick() {
     try {
         done = ChangeUsedCarSale("sale_undo", {{QStringLiteral("dph"), current("dph")}});
     } catch (const Error&) {
+        LogCaught();
         done = false;
     }
     if (!done) {

@@ -10,6 +10,7 @@
 #include "platform/data/applyerrors.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
@@ -348,6 +349,7 @@ void Tesc_xs1_xj_f::saveClick() {
         }
         SaveUsedCarSale(QStringLiteral("save"), ReleasedDeal);
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);
@@ -374,6 +376,7 @@ void Tesc_xs1_xj_f::confirmClick() {
         ds->FieldByName(QStringLiteral("xs")).SetAsString(QStringLiteral("1"));
         SaveUsedCarSale(QStringLiteral("confirm"), QString());
     } catch (const Error& e) {
+        LogCaught();
         if (!RefusalTold(e))
             MessageBox(e.message(), S("提示"), MsgIcon::Warning); // a refusal: told as received
         MessageBox(S("保存失败！"), S("提示"), MsgIcon::Information);

@@ -49,7 +49,8 @@ int ChooseSoundDevices(SoundDevices& devices, const QString& mapperFile) {
             if (d.channels != 1 && QualifyingName(d.name))
                 writePreferred(mapperFile, QStringLiteral("Record"), d.name);
     } catch (...) {
-        // Silent by design: the client that started the selector does not wait for it.
+        // Not logged: silent by design, a program of its own without the client's log; the client that
+        // started the selector does not wait for it.
     }
     return 0;
 }

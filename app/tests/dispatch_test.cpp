@@ -370,7 +370,9 @@ TEST_F(Dispatch, NavigationPictureHotSpots) {
         EXPECT_EQ(w.function_pc->currentIndex(), 0);
         EXPECT_EQ(w.CurrentFunctionCode, c.code);
         EXPECT_EQ(openClasses(), QStringList({"Tczlcf", c.form}));
-        if (QTreeWidgetItem* node = w.yw_tv->currentItem()) EXPECT_EQ(NodeData(node).FunctionCode, c.code);
+        if (QTreeWidgetItem* node = w.yw_tv->currentItem()) {
+            EXPECT_EQ(NodeData(node).FunctionCode, c.code);
+        }
     }
     // outside the hot spots nothing happens
     w.CurrentFunctionCode.clear();

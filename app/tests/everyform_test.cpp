@@ -214,9 +214,10 @@ void checkBoundControls(const QWidget* form) {
         ClientDataSet* ds = box->link().dataSet();
         if (!f) continue;
         if (box->isEditable() && f->Size() > 0 &&
-            (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar))
+            (f->DataType() == FieldType::String || f->DataType() == FieldType::FixedChar)) {
             EXPECT_LE(box->lineEdit()->maxLength(), f->Size())
                 << describe(box).toStdString() << " of width " << f->Size();
+        }
         if (ds->IsEmpty()) continue;
         EXPECT_EQ(box->currentText(), f->AsString())
             << describe(box).toStdString() << " of " << ds->objectName().toStdString();
@@ -330,9 +331,10 @@ void checkEditsKeepToTheirWidth(QWidget* form) {
         // A date box takes a date typed with its separators, which its check stores as digits.
         const int width = qMax(f->Size(), edit->typedLength());
         EXPECT_LE(edit->text().size(), width) << describe(edit).toStdString() << " of width " << width;
-        if (edit->gbkLimit() > 0)
+        if (edit->gbkLimit() > 0) {
             EXPECT_LE(GbkLength(edit->text()), qMax(edit->gbkLimit(), edit->typedLength()))
                 << describe(edit).toStdString();
+        }
         EXPECT_FALSE(edit->property("tarvik_refusal").toString().isEmpty())
             << describe(edit).toStdString() << " stopped taking characters without saying why";
         edit->selectAll();
@@ -373,8 +375,9 @@ void checkNumberBoxesTakeTheAmountOverTheirSelection(QWidget* form) {
 // A bar of tabs over a list keeps its tabs as wide as their captions.
 void checkTabBars(QWidget* form) {
     for (QTabBar* bar : form->findChildren<QTabBar*>())
-        if (bar->isVisible() && !qobject_cast<QTabWidget*>(bar->parentWidget()))
+        if (bar->isVisible() && !qobject_cast<QTabWidget*>(bar->parentWidget())) {
             EXPECT_FALSE(bar->expanding()) << describe(bar).toStdString() << " stretches its tabs";
+        }
 }
 
 // A combo shows its text whole: its field is as wide as the longest of its items and the text it
@@ -594,20 +597,22 @@ void checkSize(QWidget* form, Tmainf* frame) {
         EXPECT_TRUE(fitsIn(form->minimumSizeHint(), area.size()))
             << "minimum " << sizeText(form->minimumSizeHint()).toStdString() << " in a work area of "
             << sizeText(area.size()).toStdString();
-        if (QMdiSubWindow* w = work->subWindow(); w && !w->isMaximized())
+        if (QMdiSubWindow* w = work->subWindow(); w && !w->isMaximized()) {
             EXPECT_TRUE(area.contains(w->geometry()))
                 << "opens at " << w->geometry().x() << "," << w->geometry().y() << " "
                 << sizeText(w->size()).toStdString();
+        }
         return;
     }
     const QRect screen = form->screen()->availableGeometry();
     const QSize minimum = form->minimumSize().expandedTo(form->minimumSizeHint());
     EXPECT_TRUE(fitsIn(minimum, screen.size()))
         << "minimum " << sizeText(minimum).toStdString() << " on " << sizeText(screen.size()).toStdString();
-    if (form->isVisible())
+    if (form->isVisible()) {
         EXPECT_TRUE(screen.contains(form->frameGeometry()))
             << "opens at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
             << sizeText(form->frameGeometry().size()).toStdString();
+    }
 }
 
 } // namespace
@@ -902,8 +907,12 @@ class FormPlacement : public EveryForm {
             const QRect area = frame->mdiArea()->viewport()->rect();
             const QRect at = sub->geometry();
             EXPECT_TRUE(area.contains(at)) << "opens at " << at.x() << "," << at.y() << " " << sizeText(at.size()).toStdString();
-            if (at.width() < area.width()) EXPECT_TRUE(nearly(at.center().x(), area.center().x())) << "left " << at.x();
-            if (at.height() < area.height()) EXPECT_TRUE(nearly(at.center().y(), area.center().y())) << "top " << at.y();
+            if (at.width() < area.width()) {
+                EXPECT_TRUE(nearly(at.center().x(), area.center().x())) << "left " << at.x();
+            }
+            if (at.height() < area.height()) {
+                EXPECT_TRUE(nearly(at.center().y(), area.center().y())) << "top " << at.y();
+            }
             // Not the few pixels a sub-window gets before its form has laid itself out.
             EXPECT_TRUE(fitsIn(work->minimumSizeHint(), work->size())) << sizeText(work->size()).toStdString();
             // A list shows a page of rows, not the few a grid asks for by itself (unless the work
@@ -911,9 +920,10 @@ class FormPlacement : public EveryForm {
             const QTableView* list = nullptr;
             for (const QTableView* view : work->findChildren<QTableView*>())
                 if (view->isVisible() && (!list || view->height() > list->height())) list = view;
-            if (list && at.height() < area.height())
+            if (list && at.height() < area.height()) {
                 EXPECT_GE(list->height(), 10 * list->verticalHeader()->defaultSectionSize())
                     << "a list of " << list->height() << " pixels";
+            }
         }
         return cls;
     }
@@ -951,8 +961,12 @@ class FormPlacement : public EveryForm {
             const QRect at = made->frameGeometry();
             const QRect over = frame->frameGeometry();
             const QRect screen = made->screen()->availableGeometry();
-            if (at.width() < screen.width()) EXPECT_TRUE(nearly(at.center().x(), over.center().x())) << "left " << at.x();
-            if (at.height() < screen.height()) EXPECT_TRUE(nearly(at.center().y(), over.center().y())) << "top " << at.y();
+            if (at.width() < screen.width()) {
+                EXPECT_TRUE(nearly(at.center().x(), over.center().x())) << "left " << at.x();
+            }
+            if (at.height() < screen.height()) {
+                EXPECT_TRUE(nearly(at.center().y(), over.center().y())) << "top " << at.y();
+            }
         }
         if (auto* entry = qobject_cast<EntryForm*>(made)) entry->discardEdits();
         made->hide();

@@ -64,43 +64,154 @@ QString sourceFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The code of a source: comments and the contents of string and character literals blanked, so that a
-// name in a comment or a message is no call.
+// The code of a source: comments and the contents of string and character literals blanked (each
+// character a space, line breaks kept, so that a place in the code is the same place in the source),
+// so that a name in a comment or a message is no call.
 QString codeOnly(const QString& source) {
-    QString code;
-    code.reserve(source.size());
+    QString code = source;
     enum { Code, Line, Block, Text, Char } at = Code;
+    const auto blank = [&](int i) {
+        if (i < code.size() && code.at(i) != QLatin1Char('\n')) code[i] = QLatin1Char(' ');
+    };
     for (int i = 0; i < source.size(); ++i) {
         const QChar c = source.at(i), next = i + 1 < source.size() ? source.at(i + 1) : QChar();
         switch (at) {
         case Code:
             if (c == QLatin1Char('/') && next == QLatin1Char('/'))
-                at = Line, ++i;
+                at = Line, blank(i), blank(++i);
             else if (c == QLatin1Char('/') && next == QLatin1Char('*'))
-                at = Block, ++i;
+                at = Block, blank(i), blank(++i);
             else if (c == QLatin1Char('"'))
-                at = Text, code += c;
+                at = Text;
             else if (c == QLatin1Char('\'') && !(i > 0 && source.at(i - 1).isLetterOrNumber()))
-                at = Char, code += c;
-            else
-                code += c;
+                at = Char;
             break;
         case Line:
-            if (c == QLatin1Char('\n')) at = Code, code += c;
+            if (c == QLatin1Char('\n'))
+                at = Code;
+            else
+                blank(i);
             break;
         case Block:
-            if (c == QLatin1Char('*') && next == QLatin1Char('/')) at = Code, ++i;
+            if (c == QLatin1Char('*') && next == QLatin1Char('/'))
+                at = Code, blank(i), blank(++i);
+            else
+                blank(i);
             break;
         case Text:
         case Char:
             if (c == QLatin1Char('\\'))
-                ++i;
+                blank(i), blank(++i);
             else if (c == QLatin1Char(at == Text ? '"' : '\''))
-                at = Code, code += c;
+                at = Code;
+            else
+                blank(i);
             break;
         }
     }
     return code;
+}
+
+// A catch clause of the code: where it starts, its head's declaration ("const Error& e", "..."), its
+// body (between its braces) and the block of the try it belongs to.
+struct CatchClause {
+    int start = 0, end = 0;
+    QString declaration, body, tryBlock;
+};
+
+// The index of the bracket that opens the one closing at `close`, reading backwards; -1 if none.
+int openingOf(const QString& code, int close, QChar open) {
+    const QChar closing = code.at(close);
+    for (int i = close, depth = 0; i >= 0; --i) {
+        if (code.at(i) == closing)
+            ++depth;
+        else if (code.at(i) == open && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The last word before `at` (spaces skipped) and where it starts.
+QString wordBefore(const QString& code, int at, int* start) {
+    int end = at;
+    while (end > 0 && code.at(end - 1).isSpace())
+        --end;
+    int begin = end;
+    while (begin > 0 && (code.at(begin - 1).isLetterOrNumber() || code.at(begin - 1) == QLatin1Char('_')))
+        --begin;
+    *start = begin;
+    return code.mid(begin, end - begin);
+}
+
+// The block of the try that the catch starting at `at` belongs to, stepping back over the clauses
+// before it; empty when the code does not read as one.
+QString tryBlockBefore(const QString& code, int at) {
+    for (int p = at;;) {
+        while (p > 0 && code.at(p - 1).isSpace())
+            --p;
+        if (p == 0 || code.at(p - 1) != QLatin1Char('}')) return QString();
+        const int open = openingOf(code, p - 1, QLatin1Char('{'));
+        if (open < 0) return QString();
+        int wordStart = 0;
+        if (wordBefore(code, open, &wordStart) == QLatin1String("try"))
+            return code.mid(open + 1, p - 2 - open);
+        int head = open;
+        while (head > 0 && code.at(head - 1).isSpace())
+            --head;
+        if (head == 0 || code.at(head - 1) != QLatin1Char(')')) return QString();
+        const int paren = openingOf(code, head - 1, QLatin1Char('('));
+        if (paren < 0 || wordBefore(code, paren, &wordStart) != QLatin1String("catch")) return QString();
+        p = wordStart;
+    }
+}
+
+// Every catch clause of a source's code.
+QList<CatchClause> catchClauses(const QString& code) {
+    static const QRegularExpression head(QStringLiteral(R"(\bcatch\s*\(([^)]*)\)\s*\{)"));
+    QList<CatchClause> clauses;
+    for (auto m = head.globalMatch(code); m.hasNext();) {
+        const auto c = m.next();
+        int end = c.capturedEnd(), depth = 1;
+        for (; end < code.size() && depth > 0; ++end)
+            depth += code.at(end) == QLatin1Char('{') ? 1 : code.at(end) == QLatin1Char('}') ? -1 : 0;
+        CatchClause clause;
+        clause.start = int(c.capturedStart());
+        clause.end = end;
+        clause.declaration = c.captured(1).simplified();
+        clause.body = code.mid(c.capturedEnd(), end - 1 - c.capturedEnd());
+        clause.tryBlock = tryBlockBefore(code, clause.start);
+        clauses << clause;
+    }
+    return clauses;
+}
+
+// The product's sources (no tests, no test support) under the given folders, by path from the root.
+QStringList productSources(const QStringList& folders) {
+    const QString root = QStringLiteral(TARVIK_SOURCE_DIR);
+    QStringList paths;
+    for (const QString& folder : folders) {
+        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.cpp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next().mid(root.size() + 1);
+            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("testing/"))) continue;
+            paths << path;
+        }
+    }
+    paths.sort();
+    return paths;
+}
+
+// The folders of the forms, as registered.
+QStringList formFolders() {
+    QStringList folders;
+    for (const Registration& r : kRegistrations)
+        if (!folders.contains(QLatin1String(r.folder))) folders << QLatin1String(r.folder);
+    return folders;
+}
+
+int lineAt(const QString& code, int at) {
+    return int(code.left(at).count(QLatin1Char('\n'))) + 1;
 }
 
 } // namespace
@@ -209,48 +320,86 @@ TEST(SavePath, ACallInACommentOrAMessageIsNoCall) {
     EXPECT_FALSE(codeOnly(QStringLiteral("// save()\n\"save()\"")).contains(QStringLiteral("save")));
 }
 
-// A form that catches an Error and tells the operator in a box of its own tells the reason with its
-// words (FailureWords, or the error's own text), so that a refused right, a row of another dealer or
-// a row another workstation changed never reaches the operator as a bare failure. Read from the code
-// of the forms' folders (comments and messages aside); a handler that throws on tells nothing itself.
-TEST(FailureWords, NoCatchOfAnErrorShowsAFixedFailureWithoutTheReason) {
-    static const QRegularExpression handler(
-        QStringLiteral(R"(catch\s*\(\s*const\s+Error\s*&\s*(\w*)\s*\)\s*\{)"));
+// A form that catches a failure (an Error, a standard exception, anything) and tells the operator in
+// a box of its own tells the reason with its words (FailureWords, or the error's own text), so that a
+// refused right, a row of another dealer or a row another workstation changed never reaches the
+// operator as a bare failure. Read from the code of the forms' folders (comments and messages aside);
+// a handler that throws on tells nothing itself.
+TEST(FailureWords, NoCatchShowsAFixedFailureWithoutTheReason) {
     static const QRegularExpression box(
         QStringLiteral(R"(\b(?:MessageBox|ShowInfo|ShowWarning|ShowError|ShowPlainMessage)\s*\()"));
     static const QRegularExpression rethrows(QStringLiteral(R"(\bthrow\b)"));
-    const QString root = QStringLiteral(TARVIK_SOURCE_DIR);
-    int handlers = 0;
+    static const QRegularExpression named(QStringLiteral(R"(&\s*(\w+)$)"));
+    int handlers = 0, ofEveryKind = 0;
     QStringList bare;
-    QSet<QString> folders;
-    for (const Registration& r : kRegistrations)
-        folders.insert(QLatin1String(r.folder));
-    for (const QString& folder : folders) {
-        QDirIterator it(root + QLatin1Char('/') + folder, {QStringLiteral("*.cpp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next().mid(root.size() + 1);
-            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("testing/"))) continue;
-            const QString code = codeOnly(sourceFile(path));
-            for (auto m = handler.globalMatch(code); m.hasNext();) {
-                const auto c = m.next();
-                int end = c.capturedEnd(), depth = 1;
-                for (; end < code.size() && depth > 0; ++end)
-                    depth += code.at(end) == QLatin1Char('{') ? 1 : code.at(end) == QLatin1Char('}') ? -1 : 0;
-                const QString body = code.mid(c.capturedEnd(), end - c.capturedEnd());
-                ++handlers;
-                const QString name = c.captured(1);
-                const bool usesError =
-                    !name.isEmpty() &&
-                    body.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)));
-                if (box.match(body).hasMatch() && !usesError &&
-                    !body.contains(QLatin1String("FailureWords")) && !rethrows.match(body).hasMatch())
-                    bare << QStringLiteral("%1:%2").arg(path).arg(
-                        code.left(c.capturedStart()).count(QLatin1Char('\n')) + 1);
-            }
+    for (const QString& path : productSources(formFolders())) {
+        const QString code = codeOnly(sourceFile(path));
+        for (const CatchClause& c : catchClauses(code)) {
+            ++handlers;
+            if (!c.declaration.contains(QRegularExpression(QStringLiteral(R"(\bError\b)")))) ++ofEveryKind;
+            const QString name = named.match(c.declaration).captured(1);
+            const bool usesError =
+                !name.isEmpty() && c.body.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(name)));
+            if (box.match(c.body).hasMatch() && !usesError &&
+                !c.body.contains(QLatin1String("FailureWords")) && !rethrows.match(c.body).hasMatch())
+                bare << QStringLiteral("%1:%2").arg(path).arg(lineAt(code, c.start));
         }
     }
-    EXPECT_GT(handlers, 100);
+    EXPECT_GT(handlers, 300);
+    EXPECT_GT(ofEveryKind, 100) << "catches of anything and of standard exceptions are read too";
     EXPECT_TRUE(bare.isEmpty()) << "a fixed failure without the reason: "
                                 << bare.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every failure the client meets is in its log: a catch of the client's code (the platform, the
+// forms, the program) passes its failure on (throws, hands the error to FailureWords, ReportError
+// or a later rethrow), logs it (LogCaught, a line of its own), or says beside it why it is not logged
+// ("Not logged: ..."). A catch around a bare std::rethrow_exception only reads an error's text.
+TEST(LoggedFailures, EveryCatchPassesItsFailureOnLogsItOrSaysWhyNot) {
+    static const QRegularExpression handled(QStringLiteral(
+        R"(\bthrow\b|\bLogCaught\s*\(|\bFailureWords\s*\(|\bReportError\s*\(|\bqC?(?:Warning|Critical)\s*\(|)"
+        R"(\bcurrent_exception\s*\()"));
+    static const QRegularExpression readsOnly(
+        QStringLiteral(R"(^\s*std::rethrow_exception\s*\([^;]*\)\s*;\s*$)"));
+    QStringList folders = formFolders();
+    folders << QStringLiteral("platform") << QStringLiteral("app") << QStringLiteral("schemaupgrade")
+            << QStringLiteral("layoutdesk") << QStringLiteral("wavechoice");
+    int clauses = 0;
+    QStringList unlogged;
+    for (const QString& path : productSources(folders)) {
+        const QString source = sourceFile(path), code = codeOnly(source);
+        for (const CatchClause& c : catchClauses(code)) {
+            ++clauses;
+            if (handled.match(c.body).hasMatch() || readsOnly.match(c.tryBlock).hasMatch() ||
+                source.mid(c.start, c.end - c.start).contains(QLatin1String("Not logged")))
+                continue;
+            unlogged << QStringLiteral("%1:%2").arg(path).arg(lineAt(code, c.start));
+        }
+    }
+    EXPECT_GT(clauses, 350);
+    EXPECT_TRUE(unlogged.isEmpty()) << unlogged.size()
+                                    << " catches neither pass their failure on, log it nor say why: "
+                                    << unlogged.join(QStringLiteral(", ")).toStdString();
+}
+
+// The reading of catches the checks above rely on: every kind of clause, its try (through the clauses
+// before it), a catch in a comment or a message none.
+TEST(LoggedFailures, EveryKindOfCatchClauseIsRead) {
+    const QString code = codeOnly(QStringLiteral(
+        "void f() {\n"
+        "    try { std::rethrow_exception(p); } catch (const Error& e) { use(e); } catch (...) {}\n"
+        "    // catch (const Error&) { in a comment }\n"
+        "    const char* t = \"catch (int) {\";\n"
+        "    try { g(); if (x) { h(); } }\n"
+        "    catch (const std::exception&) { LogCaught(); }\n"
+        "}\n"));
+    const QList<CatchClause> clauses = catchClauses(code);
+    ASSERT_EQ(clauses.size(), 3) << code.toStdString();
+    EXPECT_EQ(clauses[0].declaration, QStringLiteral("const Error& e"));
+    EXPECT_EQ(clauses[0].body.trimmed(), QStringLiteral("use(e);"));
+    EXPECT_EQ(clauses[1].declaration, QStringLiteral("..."));
+    EXPECT_EQ(clauses[1].tryBlock.trimmed(), QStringLiteral("std::rethrow_exception(p);"));
+    EXPECT_EQ(clauses[2].declaration, QStringLiteral("const std::exception&"));
+    EXPECT_EQ(clauses[2].tryBlock.trimmed(), QStringLiteral("g(); if (x) { h(); }"));
+    EXPECT_EQ(lineAt(code, clauses[2].start), 6);
 }

@@ -824,7 +824,9 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
         return [&, isNew](bool refused) {
             Ttcclf list;
             searchEveryReturn(list);
-            if (!isNew) ASSERT_TRUE(standOn(dm->cds_tccl, "sqly", S("原")));
+            if (!isNew) {
+                ASSERT_TRUE(standOn(dm->cds_tccl, "sqly", S("原")));
+            }
             inDialogOf<Ttcclnrf>(
                 QStringLiteral("tcclnrf"), [&] { isNew ? list.newReturn() : list.openReturn(); },
                 [&](Ttcclnrf& f) {

@@ -183,7 +183,9 @@ TEST_F(FormWriteRights, TheCatalogueSaves) {
             const bool isNew = newCode;
             Tzsclf list;
             list.bh_edit->setText(QStringLiteral("ZH-FILM-01"));
-            if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zscl, "zsdm", S("ZH-FILM-01")));
+            if (!isNew) {
+                ASSERT_TRUE(standOn(list.SearchAction, dm->cds_zscl, "zsdm", S("ZH-FILM-01")));
+            }
             inDialogOf<Tzsclnrf>(QStringLiteral("zsclnrf"), isNew ? list.NewAction : list.OpenAction,
                                  [&](Tzsclnrf& entry) {
                                      if (isNew) {

@@ -227,7 +227,9 @@ TEST_F(FormWriteRights, ThePolicySaves) {
         list->jsrq_edit->setValue(QStringLiteral("20261231"));
         list->searchClick();
         ClientDataSet* ds = dm->cds_bxdl;
-        if (!isNew) ASSERT_TRUE(standOn(ds, "bdhm", S("BD2612000002")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(ds, "bdhm", S("BD2612000002")));
+        }
         FormAction* open = isNew ? list->new_spbtn : list->open_spbtn;
         inDialogOf<Tbxnrf>(QStringLiteral("bxnrf"), open, [&](Tbxnrf& form) {
             if (isNew) {

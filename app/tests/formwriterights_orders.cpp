@@ -180,7 +180,9 @@ TEST_F(FormWriteRights, TheWaybillAcceptance) {
             dialogs().expectInfo(told(refused, "验收失败，请重新验收", "该运单所选车辆验收成功"));
             d.AcceptAction->run();
         });
-        if (refused) EXPECT_EQ(text(S("select zt from ysxxml where ydh = 'YD26121601'")), S("1"));
+        if (refused) {
+            EXPECT_EQ(text(S("select zt from ysxxml where ydh = 'YD26121601'")), S("1"));
+        }
     };
     refusedThenAllowed({S("B020202")}, accept,
                        S("select count(*) from jxs_clkc where dph like 'LYLS5CA26TK00030%'"), 0, 3);
@@ -302,8 +304,9 @@ TEST_F(FormWriteRights, TheOrderPlanSaves) {
                 list->MonthFrom->setValue(QString());
                 list->MonthTo->setValue(QString());
                 list->SetKind(c.kind);
-                if (c.open == &Tdhjhf::OpenAction)
+                if (c.open == &Tdhjhf::OpenAction) {
                     ASSERT_TRUE(standOn(list->SearchAction, dm->cds_dhjh, "zyh", S("2026110002")));
+                }
                 inDialogOf<Tdhjhxjf>(S(c.dialog), (*list).*c.open, [&](Tdhjhxjf& editor) {
                     c.save(editor, refused);
                     if (refused) leave(editor, dm->cds_dhjhml);

@@ -310,7 +310,9 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
                                    const char* zyh, Value field, std::initializer_list<Value> alsoNew,
                                    Value words, bool isNew, bool refused) {
         using Editor = std::remove_pointer_t<decltype(editorClass)>;
-        if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
+        }
         inDialogOf<Editor>(QLatin1String(editor), isNew ? list.NewAction : list.OpenAction, [&](Editor& e) {
             put(ds, field.first, S(isNew ? field.second : "改"));
             if (isNew) put(ds, alsoNew);
@@ -439,7 +441,9 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
         Tpxsqdgl list;
         list.show();
         ClientDataSet* ds = dm->pxsqdtmp_cds;
-        if (!isNew) ASSERT_TRUE(standOn(ds, "xm", S("训测")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(ds, "xm", S("训测")));
+        }
         FormAction* open = isNew ? list.NewAction : list.OpenAction;
         inDialogOf<Tpxsqd>(QStringLiteral("pxsqd"), open, [&](Tpxsqd& editor) {
             if (isNew) {
@@ -458,7 +462,9 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
         Thjxxgl list;
         list.SearchAction->run();
         ClientDataSet* ds = dm->hjxxtmp_cds;
-        if (!isNew) ASSERT_TRUE(standOn(ds, "czymc", S("函测")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(ds, "czymc", S("函测")));
+        }
         FormAction* open = isNew ? list.NewAction : list.OpenAction;
         inDialogOf<Thjxx>(QStringLiteral("hjxx"), open, [&](Thjxx& editor) {
             if (isNew) {
@@ -606,7 +612,9 @@ TEST_F(FormWriteRights, TheStaffEditorSaves) {
     const QStringList rights{S("B070101"), S("B070102")};
     const auto save = [&](bool isNew, bool refused) {
         Tfwzxx list;
-        if (!isNew) ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899905")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(list.SearchAction, list.dataSet(), "zydm", S("899905")));
+        }
         FormAction* open = isNew ? list.NewAction : list.OpenAction;
         inDialogOf<Tfwzzy>(QStringLiteral("fwzzy"), open, [&](Tfwzzy& editor) {
             ClientDataSet* ds = dm->zy_cds;
@@ -866,7 +874,9 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
         given();
         Tzdscxxfk_f list;
         list.SearchAction->run();
-        if (!isNew) ASSERT_TRUE(standOn(dm->cds_zdscxxfk, "bgh", S("ZD99000001")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(dm->cds_zdscxxfk, "bgh", S("ZD99000001")));
+        }
         inDialogOf<Tzdscbg_f>(
             QStringLiteral("zdscbg_f"), isNew ? list.NewAction : list.OpenAction, [&](Tzdscbg_f& e) {
                 ClientDataSet* ds = dm->cds_zdscxxfk;
@@ -917,7 +927,9 @@ TEST_F(FormWriteRights, TheFundPlans) {
         given();
         Tzjjhf list;
         list.SearchAction->run();
-        if (!isNew) ASSERT_TRUE(standOn(dm->cds_zjjh, "cx", S("权测系")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(dm->cds_zjjh, "cx", S("权测系")));
+        }
         inDialogOf<Tzjjhbjf>(
             QStringLiteral("zjjhbjf"), isNew ? list.NewAction : list.OpenAction, [&](Tzjjhbjf& e) {
                 ClientDataSet* ds = dm->cds_zjjh;

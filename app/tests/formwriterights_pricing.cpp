@@ -61,7 +61,9 @@ TEST_F(FormWriteRights, TheStrategiesAndProfitAccountsDelete) {
         {S("S011004")},
         [&](bool refused) {
             removeOne(refused);
-            if (!refused) EXPECT_EQ(count(stored), 1);
+            if (!refused) {
+                EXPECT_EQ(count(stored), 1);
+            }
             removeAll(refused);
         },
         stored, 2, 0);
@@ -138,7 +140,9 @@ TEST_F(FormWriteRights, TheStrategySaves) {
         list.show();
         list.SearchAction->run();
         ClientDataSet* ds = list.dataSet();
-        if (how != New) ASSERT_TRUE(standOn(ds, "zcbh", S("T1")));
+        if (how != New) {
+            ASSERT_TRUE(standOn(ds, "zcbh", S("T1")));
+        }
         const QString told = this->told(refused, "信息保存失败。", "信息保存成功。");
         if (how == List) {
             ds->Edit();

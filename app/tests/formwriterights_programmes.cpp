@@ -183,7 +183,9 @@ TEST_F(ActivityRights, TheActivitySaves) {
     };
     const auto save = [&](bool isNew, const QStringList& refusedFor) {
         auto list = searchedList();
-        if (!isNew) ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200001")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(list->cds_schdml, "zyh", S("0261200001")));
+        }
         const auto open = isNew ? list->NewAction : list->OpenAction;
         inDialogOf<Tschdml_newf>(QStringLiteral("tarvik::Tschdml_newf"), open, [&](Tschdml_newf& e) {
             if (isNew) {
@@ -230,7 +232,9 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
         list->show();
         list->SearchAction->run();
         ClientDataSet* ds = list->dataSet();
-        if (!isNew) ASSERT_TRUE(standOn(ds, "zyh", S("2026120001")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(ds, "zyh", S("2026120001")));
+        }
         const auto open = isNew ? list->NewAction : list->OpenAction;
         inDialogOf<Tggcbnrf>(QStringLiteral("tarvik::Tggcbnrf"), open, [&](Tggcbnrf& dialog) {
             if (isNew) {

@@ -280,7 +280,9 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     const auto saveVisit = [&](bool isNew) {
         return [&, isNew](bool refused) {
             Twlklmlf list;
-            if (!isNew) ASSERT_TRUE(standOn(list.searchAction, list.cds_wlklml, "khmc", S("网客")));
+            if (!isNew) {
+                ASSERT_TRUE(standOn(list.searchAction, list.cds_wlklml, "khmc", S("网客")));
+            }
             inDialogOf<Twlklnrf>(
                 QStringLiteral("wlklnrf"), isNew ? list.newAction : list.openAction, [&](Twlklnrf& entry) {
                     // The insert's right, or the update's.

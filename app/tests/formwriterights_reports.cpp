@@ -63,7 +63,9 @@ TEST_F(FormWriteRights, TheNewCarProfitAccountSaves) {
             Txshslrmlf list;
             list.show();
             list.SearchAction->run();
-            if (opened) ASSERT_TRUE(standOn(list.dataSet(), "yf", S("202611")));
+            if (opened) {
+                ASSERT_TRUE(standOn(list.dataSet(), "yf", S("202611")));
+            }
             inDialogOf<Txshslrnrf>(
                 QStringLiteral("xshslrnrf"), [&] { opened ? list.openClick() : list.newClick(); },
                 [&](Txshslrnrf& form) {

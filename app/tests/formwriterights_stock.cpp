@@ -83,8 +83,9 @@ TEST_F(FormWriteRights, TheReceivingAndStockListsDelete) {
         dialogs().expect(S("信息"),
                          refused ? S(" 车辆信息删除失败！错误原因：") : S("   车辆信息删除成功！    "));
         form.DeleteAction->run();
-        if (refused)
+        if (refused) {
             EXPECT_EQ(count(S("select count(*) from ycclb where cznr like '%LYLE3CA26TK000203%'")), 0);
+        }
     };
     refusedThenAllowed({S("B050310")}, deleteVehicle,
                        S("select count(*) from jxs_clkc where dph = 'LYLE3CA26TK000203'"), 1, 0);
@@ -171,7 +172,9 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
         auto list = std::make_unique<Tclrkf>();
         list->ksrq->setValue(S("20261101"));
         list->SearchAction->run();
-        if (!isNew) ASSERT_TRUE(standOn(list->cds_rkd, "zyh", S("2026120002")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(list->cds_rkd, "zyh", S("2026120002")));
+        }
         FormAction* open = isNew ? list->NewAction : list->OpenAction;
         inDialogOf<Trkdxjf>(QStringLiteral("rkdxjf"), open, [&](Trkdxjf& e) {
             e.FormShow();
@@ -217,7 +220,9 @@ TEST_F(FormWriteRights, TheReceivingNoteSaves) {
         creators,
         [&](bool refused) {
             save(true, told(refused));
-            if (refused) EXPECT_TRUE(dialogs().texts().contains(refusal(creators)));
+            if (refused) {
+                EXPECT_TRUE(dialogs().texts().contains(refusal(creators)));
+            }
         },
         added, 0, 1);
     refusedThenAllowed(

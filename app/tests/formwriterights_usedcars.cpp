@@ -383,7 +383,9 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
         auto list = std::make_unique<Tesc_qzkh_f>();
         list->show();
         list->setCurrentTab(UsedCarProspectList::All);
-        if (zyh) EXPECT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        if (zyh) {
+            EXPECT_TRUE(dm2->cds_esc_gkjd->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        }
         return list;
     };
     const auto sellers = [](const char* zyh) {
@@ -391,7 +393,9 @@ TEST_F(FormWriteRights, TheUsedCarProspectsSaves) {
         list->show();
         list->SearchAction->run();
         list->setCurrentTab(UsedCarProspectList::All);
-        if (zyh) EXPECT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        if (zyh) {
+            EXPECT_TRUE(dm2->cds_esc_kh_sg->Locate(QStringLiteral("zyh"), QLatin1String(zyh)));
+        }
         return list;
     };
     struct Save {
@@ -1004,7 +1008,9 @@ TEST_F(FormWriteRights, TheUsedCarAcquisitionsSave) {
         list->Search->setDates(QStringLiteral("20261201"), QStringLiteral("20261231"));
         list->HeadOfficeApproval = QStringLiteral("0");
         list->RunSearch();
-        if (!isNew) ASSERT_TRUE(standOn(dm2->cds_esc_jy, "zyh", S("2612000093")));
+        if (!isNew) {
+            ASSERT_TRUE(standOn(dm2->cds_esc_jy, "zyh", S("2612000093")));
+        }
         inDialogOf<Tesc_cg_xj_f>(QStringLiteral("esc_cg_xj_f"), isNew ? list->NewAction : list->OpenAction,
                                  [&](Tesc_cg_xj_f& e) {
                                      ClientDataSet* ds = dm2->cds_esc_jy;

@@ -261,8 +261,9 @@ class SalesDay : public OverSocket<SaleSteps> {
         const QString current = list->dataSet()->FieldByName(QStringLiteral("htbh")).AsString().trimmed();
         if (!kWaitsForTheListKeepingItsRow)
             EXPECT_EQ(current, r.htbh) << "the list stays on the contract after 确认";
-        else if (current != r.htbh)
+        else if (current != r.htbh) {
             ASSERT_TRUE(list->dataSet()->Locate(QStringLiteral("htbh"), r.htbh));
+        }
         handOver(list, {S("吴先生"), S(kFreeVehicle)});
         EXPECT_EQ(rows(S("select zt, jcrq from xsht where htbh = '%1'").arg(r.htbh)), S("4|") + today());
         EXPECT_EQ(text(S("select yhmc from khda where dph = '%1'").arg(S(kFreeVehicle))), S("吴先生"));
@@ -611,13 +612,15 @@ TEST_F(SalesDay, AVisitorBecomesACustomerWhoseCarIsDeliveredAndANewColleagueLogs
     ASSERT_NO_FATAL_FAILURE(confirm(r));
     // waits for the mend of 本月合同数(未交车): a contract drawn up from a prospect is stored with no
     // outlet code (null, where the dealer's own rows hold '') and the counter does not count it.
-    if (!kWaitsForTheContractCounter)
+    if (!kWaitsForTheContractCounter) {
         EXPECT_EQ(counters().contracts.toInt(), morning.contracts.toInt() + 1) << "本月合同数(未交车)";
+    }
     ASSERT_NO_FATAL_FAILURE(collectSettleInvoice(r));
     EXPECT_EQ(prospectOf("zhjg", r.zyh), S("已成交"));
-    if (!kWaitsForTheContractCounter)
+    if (!kWaitsForTheContractCounter) {
         EXPECT_EQ(counters().contracts.toInt(), morning.contracts.toInt() + 1)
             << "本月合同数(未交车) keeps the invoiced contract whose car is not delivered";
+    }
 
     // 管理员: the sold car's PDI and its delivery.
     ASSERT_NO_FATAL_FAILURE(logInAgainAs(kAdministrator));

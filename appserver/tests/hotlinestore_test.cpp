@@ -92,7 +92,9 @@ class HotlineStore : public ::testing::TestWithParam<TestBackend> {
 };
 
 TEST_P(HotlineStore, StandsApartFromTheDealerDatabase) {
-    if (GetParam() == TestBackend::Sqlite) EXPECT_TRUE(QFile::exists(ts.databasePath() + hl(".hotline")));
+    if (GetParam() == TestBackend::Sqlite) {
+        EXPECT_TRUE(QFile::exists(ts.databasePath() + hl(".hotline")));
+    }
     auto store = hotline::connect(ts.databasePath());
     for (const char* table : {"gd", "dhjl", "gdlbk"})
         EXPECT_TRUE(store->tableExists(hl(table))) << table;

@@ -222,7 +222,9 @@ TEST_P(KeptSessionsTest, AServerReadyAtItsStartServesItsFirstListOnAConnectionSe
     EXPECT_EQ(ts.server().openDatabaseConnections(), 3);
     const qint64 before = PgDatabase::roundTrips();
     const DataPacket p = open(*ready.client);
-    if (postgres()) EXPECT_EQ(PgDatabase::roundTrips() - before, 2);
+    if (postgres()) {
+        EXPECT_EQ(PgDatabase::roundTrips() - before, 2);
+    }
     EXPECT_EQ(keptFieldsOf(p), tarvik::S("a*,b"));
     ASSERT_EQ(p.rows.size(), 2);
     // The server clock as the connection was opened, and as it moves on afterwards.
@@ -233,7 +235,9 @@ TEST_P(KeptSessionsTest, AServerReadyAtItsStartServesItsFirstListOnAConnectionSe
     std::unique_ptr<Database> fresh = ts.server().openDatabase();
     const qint64 opened = PgDatabase::roundTrips();
     EXPECT_EQ(fresh->scalar(tarvik::S("select sys_date()")).toString(), tarvik::S("20240601"));
-    if (postgres()) EXPECT_EQ(PgDatabase::roundTrips() - opened, 1);
+    if (postgres()) {
+        EXPECT_EQ(PgDatabase::roundTrips() - opened, 1);
+    }
     // More workers than the pool allows connections: as many as it allows.
     ReadyServer more = startReady(8);
     EXPECT_EQ(ts.server().openDatabaseConnections(), 4);

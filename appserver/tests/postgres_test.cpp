@@ -215,7 +215,9 @@ TEST(Postgres, AListItsLimitKeepsSmallIsReadWholeAndAnyOtherStreams) {
             EXPECT_EQ(st->streamRows(), c.streams);
             int rows = 0;
             while (st->step()) {
-                if (rows++ == 0) EXPECT_EQ(st->intValue(0), c.first);
+                if (rows++ == 0) {
+                    EXPECT_EQ(st->intValue(0), c.first);
+                }
             }
             EXPECT_EQ(rows, c.rows);
             EXPECT_LT(PgDatabase::resultBytesPeak() - heldBefore, 1 << 20);
@@ -294,7 +296,9 @@ TEST(Postgres, AStreamingListAndThePipelineGiveWayToOtherStatements) {
         qint64 seen = 0;
         while (st->step()) {
             EXPECT_EQ(st->intValue(0), ++seen);
-            if (seen == 10) EXPECT_EQ(db.scalar(S("select count(*) from n")).toLongLong(), 5000);
+            if (seen == 10) {
+                EXPECT_EQ(db.scalar(S("select count(*) from n")).toLongLong(), 5000);
+            }
         }
         EXPECT_EQ(seen, 5000);
         EXPECT_FALSE(db.inTransaction());

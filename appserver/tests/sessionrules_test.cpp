@@ -388,7 +388,9 @@ TEST_P(SessionRulesTest, NoSessionWritesACatalogue) {
         for (const char* sql : statements) {
             EXPECT_FALSE(refusal([&] { c->execute(S("dsp_tmp"), S(sql), {}); }).isEmpty()) << sql;
             QVariantList args{S(sql), QVariant(), QVariant()};
-            if (op) EXPECT_NE(c->call(S("ExcSql"), args).toString(), S("1")) << sql;
+            if (op) {
+                EXPECT_NE(c->call(S("ExcSql"), args).toString(), S("1")) << sql;
+            }
         }
     }
     auto admin = connect("管理员", "admin");

@@ -525,7 +525,9 @@ TEST_P(WriteRightsTest, EveryDeclaredWriteNeedsOneOfItsRights) {
         EXPECT_TRUE(why.startsWith(kRefused)) << why.toStdString();
         // Naming the actions of the write's own lines.
         EXPECT_EQ(why, WriteRights::refusal(declared.permit(e.write, e.table, judged)));
-        if (e.write != WriteRights::Exec) EXPECT_EQ(runByMethod(without, sql), why);
+        if (e.write != WriteRights::Exec) {
+            EXPECT_EQ(runByMethod(without, sql), why);
+        }
         for (const QString& r : rights) {
             QStringList others = rights;
             others.removeAll(r);

@@ -69,7 +69,11 @@ class Display {
         }
         close(fds[0]);
         if (!got) return;
-        name_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        // Written in place: an assignment of the name trips GCC 12's overflow check at -O3.
+        number[std::strcspn(number, "\n")] = '\0';
+        name_.resize(1 + std::strlen(number));
+        name_[0] = ':';
+        std::memcpy(name_.data() + 1, number, name_.size() - 1);
         connection_ = xcb_connect(name_.c_str(), nullptr);
         if (xcb_connection_has_error(connection_)) {
             xcb_disconnect(connection_);

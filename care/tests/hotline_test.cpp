@@ -207,7 +207,9 @@ TEST_F(Hotline, AReplyIsSavedAndTakenBackWithItsTextKept) {
         EXPECT_TRUE(form.saveClick());
         EXPECT_EQ(form.gdh_lbl->text(), QStringLiteral("RX2612000002"));
         EXPECT_EQ(form.zt_lbl->text(), S("已回复"));
-        if (QWidget* state = form.control(QStringLiteral("zt"))) EXPECT_EQ(ControlText(state), S("已回复"));
+        if (QWidget* state = form.control(QStringLiteral("zt"))) {
+            EXPECT_EQ(ControlText(state), S("已回复"));
+        }
         EXPECT_EQ(form.step_btn->text(), S("回访"));
         EXPECT_FALSE(form.step_btn->isEnabled());
         EXPECT_TRUE(form.cancel_btn->isEnabled());

@@ -315,8 +315,9 @@ TEST_F(FollowUps, TheApprovalDecisionsBelongToThePendingPosition) {
         EXPECT_EQ(d.property("DocumentNo").toString(), QStringLiteral("2612000003"));
         EXPECT_EQ(d.property("StepName").toString(), S("订单确认"));
         for (QAction* a : d.findChildren<QAction*>())
-            if (a->text() == S("通过") || a->text() == S("不通过") || a->text() == S("驳回"))
+            if (a->text() == S("通过") || a->text() == S("不通过") || a->text() == S("驳回")) {
                 EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+            }
         d.reject();
     });
     form->bsSkinSpeedButton1Click();

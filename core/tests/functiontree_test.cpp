@@ -202,8 +202,9 @@ TEST_F(FunctionTrees, TreesReadTogetherHoldWhatEachReadAloneHolds) {
             SCOPED_TRACE(prefixes[int(i)].toStdString());
             EXPECT_EQ(shape(*together[i], true), shape(*alone[i], true));
             EXPECT_EQ(captions(*together[i]), captions(*alone[i]));
-            if (together[i]->topLevelItemCount() > 0)
+            if (together[i]->topLevelItemCount() > 0) {
                 EXPECT_EQ(together[i]->currentItem(), together[i]->topLevelItem(0));
+            }
         }
         EXPECT_FALSE(shape(*together[3]).isEmpty()); // "B01" overlaps "B": its rows are in both
     }

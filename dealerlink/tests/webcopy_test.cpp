@@ -274,7 +274,9 @@ TEST_F(WebCopy, TheVehiclePageTakesTheDashedPlateBirthDateAndNextServiceMonth) {
         EXPECT_EQ(page->written().contains("buyerYear"), c.birthWritten);
         EXPECT_EQ(page->written().contains("vhcCustomDate"), c.birthWritten);
         EXPECT_EQ(page->written().contains("nextSrvDate"), c.nextDate != nullptr);
-        if (c.nextDate) EXPECT_EQ(value("nextSrvDate"), QString::fromLatin1(c.nextDate));
+        if (c.nextDate) {
+            EXPECT_EQ(value("nextSrvDate"), QString::fromLatin1(c.nextDate));
+        }
         EXPECT_EQ(value("modelYear"), QDate::currentDate().toString("yyyy/MM"));
         EXPECT_EQ(value("vhcSalesDate"), QStringLiteral("2024/05/01"));
         EXPECT_FALSE(caller.isVisible()) << "the calling form closes";

@@ -352,8 +352,10 @@ TEST_F(CardsTest, EachIssueCheckRefusesInOrderAndStoresNothing) {
         c.set(d);
         dialogs().expect(QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
         EXPECT_FALSE(d.save());
-        if (c.focus) EXPECT_EQ(d.focusWidget() ? d.focusWidget()->objectName() : QString(),
-                               QString::fromLatin1(c.focus));
+        if (c.focus) {
+            EXPECT_EQ(d.focusWidget() ? d.focusWidget()->objectName() : QString(),
+                      QString::fromLatin1(c.focus));
+        }
         EXPECT_TRUE(reader.blocks.isEmpty()) << "the card was written";
     }
     EXPECT_EQ(client().server().scalar("select count(*) from T_ICXX").toInt(), rows);

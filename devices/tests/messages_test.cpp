@@ -341,7 +341,9 @@ TEST(BulkAnswers, ResultCodes) {
         SCOPED_TRACE(c.body);
         const int code = Tdxqf_f::ResultCode(c.body);
         EXPECT_EQ(code, c.code);
-        if (code <= 0) EXPECT_EQ(Tdxqf_f::ResultText(code), QString::fromUtf8(c.text));
+        if (code <= 0) {
+            EXPECT_EQ(Tdxqf_f::ResultText(code), QString::fromUtf8(c.text));
+        }
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(PortalTest, LogsOnAtTheConfiguredHostThenShowsThePortalWithoutRightClicks
     LoopbackHttpServer site([](const LoopbackHttpServer::Request& r) { return portalPage(r, "/irj/portal"); });
     setPortalHost(site.base() + QStringLiteral("/"));
     RightClickCounter box;
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(1, 1), QPoint(1, 1));
     QApplication::sendEvent(&box, &menu);
     EXPECT_EQ(box.menus, 1) << "before the portal, right-clicks work";
 

@@ -418,7 +418,9 @@ TEST_F(AccessoryOrderForms, TheNotesPrintTheOrderAndItsLines) {
             });
             EXPECT_TRUE(text.contains(QLatin1String(c.ddh))) << c.ddh << " " << text.toStdString();
             EXPECT_TRUE(text.contains(S(c.shown))) << c.ddh << " " << text.toStdString();
-            if (*c.notShown) EXPECT_FALSE(text.contains(S(c.notShown))) << c.ddh;
+            if (*c.notShown) {
+                EXPECT_FALSE(text.contains(S(c.notShown))) << c.ddh;
+            }
             d.reject();
         });
         list->openClick();

@@ -228,9 +228,15 @@ TEST_F(Insurance, ThePaymentModeRecalculatesTheContractByFinanceStatus) {
         const ContractRecalc r = RecalcForPayMode(&q.ds(), 500);
         SCOPED_TRACE(std::string(c.cwzt) + c.mode);
         EXPECT_EQ(r.statement, QLatin1String(c.statement));
-        if (!r.statement.isEmpty()) EXPECT_DOUBLE_EQ(r.total, c.total);
-        if (r.statement == QLatin1String("contract_expected")) EXPECT_DOUBLE_EQ(r.owed, c.total - 30000);
-        if (r.statement == QLatin1String("contract_actual")) EXPECT_DOUBLE_EQ(r.owed, c.total - 30000);
+        if (!r.statement.isEmpty()) {
+            EXPECT_DOUBLE_EQ(r.total, c.total);
+        }
+        if (r.statement == QLatin1String("contract_expected")) {
+            EXPECT_DOUBLE_EQ(r.owed, c.total - 30000);
+        }
+        if (r.statement == QLatin1String("contract_actual")) {
+            EXPECT_DOUBLE_EQ(r.owed, c.total - 30000);
+        }
     }
 }
 

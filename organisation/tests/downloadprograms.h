@@ -53,7 +53,7 @@ class DownloadPrograms {
     QStringList started(const char* program, int expected) const {
         const QString path = dir_.filePath(QLatin1String(program) + QStringLiteral(".log"));
         QStringList lines;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 QFile f(path);
                 lines.clear();

@@ -211,8 +211,9 @@ TEST_F(Requests, TheDealerWithoutAnEvaluationInTheRangeIsListedAsNotEvaluated) {
         EXPECT_EQ(list.Tabs->currentIndex(), int(Tlckhgl::NotEvaluated));
         EXPECT_EQ(dm2->cds_vkp->RecordCount(), c.rows);
         EXPECT_EQ(list.CountLabel->text(), QString::number(c.rows));
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(OrgText(dm2->cds_vkp, "jxsh") + OrgText(dm2->cds_vkp, "swdb"), S("100001杭州办事处"));
+        }
     }
 }
 
@@ -354,7 +355,9 @@ TEST_F(Requests, TheRemittanceSaveChecksInOrderAndItsDatesWhenLeft) {
             QFocusEvent out(QEvent::FocusOut);
             QApplication::sendEvent(box, &out);
             EXPECT_EQ(dialogs().pending(), 0);
-            if (!*c.message) EXPECT_EQ(OrgText(editor.master(), "pmdkrq"), QLatin1String(c.stored));
+            if (!*c.message) {
+                EXPECT_EQ(OrgText(editor.master(), "pmdkrq"), QLatin1String(c.stored));
+            }
         }
         dialogs().expectAnswer(S("警告信息"), S("确实要放弃修改吗？"), true);
         editor.reject();

@@ -239,7 +239,9 @@ TEST_F(Staff, DatesAreCheckedWhenLeftAfterAChange) {
             if (*c.message) dialogs().expect(S("警告信息"), S(c.message));
             leave();
             EXPECT_EQ(dialogs().pending(), 0);
-            if (!*c.message) EXPECT_EQ(OrgText(dm->zy_cds, "dzrq"), QLatin1String(c.stored));
+            if (!*c.message) {
+                EXPECT_EQ(OrgText(dm->zy_cds, "dzrq"), QLatin1String(c.stored));
+            }
         }
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);

@@ -198,7 +198,9 @@ TEST_F(StaffChanges, TypedDatesAreCheckedAsTheyAreLeft) {
             typeInto(form, "csrq", c.typed);
             if (c.refusal) dialogs().expect(S("警告信息"), S(c.refusal));
             EXPECT_EQ(form.SimulateEnter(), c.refusal == nullptr);
-            if (!c.refusal) EXPECT_EQ(OrgText(dm->cds_zysqd, "csrq"), QLatin1String(c.typed));
+            if (!c.refusal) {
+                EXPECT_EQ(OrgText(dm->cds_zysqd, "csrq"), QLatin1String(c.typed));
+            }
         }
         dialogs().expectAnswer(S("警告信息"), S("当前数据信息已被修改，确认放弃吗？             "), true);
         d.reject();

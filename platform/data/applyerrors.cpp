@@ -145,11 +145,12 @@ bool RefusalTold(const Error& error) {
 
 bool RefusalTold(const std::exception_ptr& error, const QString& message) {
     if (!error) return false;
+    // Not logged: the error is only asked whether it was told; its handler logs it.
     try {
         std::rethrow_exception(error);
     } catch (const Error& e) {
         return e.told() && (e.message() == message || RefusalInUserWords(e.message()) == message);
-    } catch (...) {
+    } catch (...) { // Not logged: as above
     }
     return false;
 }

@@ -133,6 +133,7 @@ int ApplyUpdatesTogether(const QVector<ClientDataSet*>& datasets, int maxErrors)
             Substitute sub(ds, &standIn);
             ds->ApplyUpdates(maxErrors);
         } catch (const StandInConnection::Stop&) {
+            // Not logged: no failure, the stand-in stops the apply once it holds the statements.
         }
         if (!standIn.used()) continue; // nothing to write
         if (!changed.isEmpty() && changed.first()->RemoteServer() != ds->RemoteServer())

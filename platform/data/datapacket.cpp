@@ -92,8 +92,8 @@ DataPacket DataPacket::fromCbor(const QByteArray& bytes) {
     try {
         packetcodec::CborReader r(bytes);
         return packetcodec::readPacket(r);
-    } catch (const packetcodec::CborReader::Unhandled&) {
-    } catch (const DataSetError&) {
+    } catch (const packetcodec::CborReader::Unhandled&) { // Not logged: the general decoder below
+    } catch (const DataSetError&) {                       // Not logged: reads it and names any fault
     }
     return packetcodec::decodePacketGeneral(bytes);
 }
@@ -110,8 +110,8 @@ DeltaPacket DeltaPacket::fromCbor(const QByteArray& bytes) {
         packetcodec::CborReader r(bytes);
         DeltaPacket d = packetcodec::readDelta(r);
         if (r.atEnd()) return d;
-    } catch (const packetcodec::CborReader::Unhandled&) {
-    } catch (const DataSetError&) {
+    } catch (const packetcodec::CborReader::Unhandled&) { // Not logged: the general decoder below
+    } catch (const DataSetError&) {                       // Not logged: reads it and names any fault
     }
     return packetcodec::decodeDeltaGeneral(bytes);
 }

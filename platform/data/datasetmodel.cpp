@@ -1,5 +1,7 @@
 #include "datasetmodel.h"
 
+#include "platform/data/logcategories.h"
+
 namespace tarvik {
 
 DataSetModel::DataSetModel(ClientDataSet* dataSet, QObject* parent)
@@ -49,6 +51,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::TextAlignmentRole && isNumericType(f->DataType()) && !f->HasDisplayDecoder())
             return int(Qt::AlignRight | Qt::AlignVCenter);
     } catch (const Error&) {
+        LogCaught(lcData);
         // A failing calculation shows an empty cell rather than breaking the paint.
     }
     return QVariant();
@@ -96,6 +99,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         }
         return true;
     } catch (const Error& e) {
+        LogCaught(lcData);
         lastError_ = e.message();
         return false;
     }

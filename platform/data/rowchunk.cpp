@@ -196,7 +196,7 @@ void readRowChunk(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count, 
             target.rowDone();
         }
         if (!r.atEnd()) throw Reader::Unhandled();
-    } catch (const Reader::Unhandled&) {
+    } catch (const Reader::Unhandled&) { // Not logged: passed on as a malformed answer
         packetcodec::malformed("row chunk");
     }
 }
@@ -332,7 +332,7 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
                 r.skip();
                 after = r.pos();
             } catch (const Reader::Unhandled&) {
-                // Read as cellsOf reads it below, which refuses it or not.
+                // Not logged: read as cellsOf reads it below, which refuses it or not.
             }
         }
         if (after && column.passed && size_t(after - p) == column.lastPassed.size() &&
@@ -383,7 +383,7 @@ void check(RowChunkDecoder::Impl& d, QByteArrayView chunk, qint64 count) {
             }
         }
         if (p != end) throw Reader::Unhandled();
-    } catch (const Reader::Unhandled&) {
+    } catch (const Reader::Unhandled&) { // Not logged: passed on as a malformed answer
         packetcodec::malformed("row chunk");
     }
 }

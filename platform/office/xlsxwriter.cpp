@@ -25,7 +25,7 @@ const QDate kSerialBase(1899, 12, 30);
 
 lxw_color_t rgb(const QColor& c) {
     const lxw_color_t value = lxw_color_t((c.red() << 16) | (c.green() << 8) | c.blue());
-    return value == 0 ? LXW_COLOR_BLACK : value; // 0 is "no colour" to the writer
+    return value == 0 ? lxw_color_t(LXW_COLOR_BLACK) : value; // 0 is "no colour" to the writer
 }
 
 } // namespace

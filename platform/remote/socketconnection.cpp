@@ -56,21 +56,35 @@ bool SocketConnection::tryConnect(const QString& address, int port) {
         // Unbuffered: a frame is read from the socket straight into its body, without a read buffer
         // of the socket's own that is filled, copied out and given back for every answer.
         socket->connectToHost(host, quint16(port), QIODevice::ReadWrite | QIODevice::Unbuffered);
-        if (!socket->waitForConnected(connectTimeoutMs_)) return false;
+        if (!socket->waitForConnected(connectTimeoutMs_)) {
+            qCWarning(lcRemote).noquote()
+                << QStringLiteral("cannot connect to %1:%2:").arg(host).arg(port) << socket->errorString();
+            return false;
+        }
     } else {
         // Another host: encrypted, and only with the server whose certificate is configured.
         if (fingerprint_.isEmpty()) {
             refusal_ = QStringLiteral("没有配置应用服务器的证书指纹，无法安全连接");
+            qCWarning(lcRemote).noquote() << QStringLiteral("no connection to %1:%2:").arg(host).arg(port)
+                                          << "no server certificate fingerprint is configured";
             return false;
         }
         auto ssl = std::make_unique<QSslSocket>();
         ssl->setProtocol(QSsl::TlsV1_2OrLater);
         ssl->setPeerVerifyMode(QSslSocket::QueryPeer);
         ssl->connectToHostEncrypted(host, quint16(port));
-        if (!ssl->waitForEncrypted(connectTimeoutMs_)) return false;
+        if (!ssl->waitForEncrypted(connectTimeoutMs_)) {
+            qCWarning(lcRemote).noquote()
+                << QStringLiteral("cannot connect to %1:%2 encrypted:").arg(host).arg(port)
+                << ssl->errorString();
+            return false;
+        }
         if (ssl->peerCertificate().digest(QCryptographicHash::Sha256) != fingerprint_) {
             ssl->abort();
             refusal_ = QStringLiteral("应用服务器的证书与配置的指纹不符");
+            qCWarning(lcRemote).noquote()
+                << QStringLiteral("no connection to %1:%2:").arg(host).arg(port)
+                << "the server's certificate does not match the configured fingerprint";
             return false;
         }
         socket = std::move(ssl);
@@ -119,8 +133,11 @@ void SocketConnection::open() {
     refusal_.clear();
     const int used = connectThroughBroker(broker_, address_, port_,
                                           [this](const QString& a, int p) { return tryConnect(a, p); });
-    if (used == -2)
-        throw ConnectionError(refusal_.isEmpty() ? QStringLiteral("无法连接到应用服务器") : refusal_);
+    if (used == -2) {
+        const QString why = refusal_.isEmpty() ? QStringLiteral("无法连接到应用服务器") : refusal_;
+        qCWarning(lcRemote).noquote() << "no connection to the application server:" << why;
+        throw ConnectionError(why);
+    }
     handshake();
     ready_ = true;
     emit connectedChanged(true);
@@ -197,7 +214,7 @@ SocketConnection::Exchange SocketConnection::readAnswer(qint64 id, QDeadlineTime
             lost(QStringLiteral("与应用服务器的连接已断开"));
         }
         ex.response = decodeResponse(decodeFrameBody(std::move(body), maxMessage_));
-    } catch (const ProtocolError& e) {
+    } catch (const ProtocolError& e) { // Not logged here: lost() logs it and throws
         lost(e.message());
     }
     if (ex.response.id != id) {
@@ -333,12 +350,12 @@ void SocketConnection::dropAnswersAhead() {
         } catch (const ProtocolError& e) {
             try {
                 lost(e.message());
-            } catch (const ConnectionError&) {
+            } catch (const ConnectionError&) { // Not logged: lost() logged it
             }
         } catch (const ConnectionError&) {
-            // Lost on the way: the call connects again, as it would have.
+            LogCaught(lcRemote); // lost on the way: the call connects again, as it would have
         } catch (const std::exception&) {
-            // The rows of a list nobody took that did not fit.
+            LogCaught(lcRemote); // the rows of a list nobody took that did not fit
         }
     }
 }
@@ -375,7 +392,7 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
             request.id = kept->response.id;
             try {
                 return decode(kept->response);
-            } catch (const ProtocolError& e) {
+            } catch (const ProtocolError& e) { // Not logged here: lost() logs it and throws
                 lost(e.message());
             }
         }
@@ -395,7 +412,7 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
             request.id = id;
             try {
                 return decode(ex->response);
-            } catch (const ProtocolError& e) {
+            } catch (const ProtocolError& e) { // Not logged here: lost() logs it and throws
                 lost(e.message());
             }
         }
@@ -413,7 +430,7 @@ template <class Decode> auto SocketConnection::send(Request& request, Decode dec
     const Exchange ex = roundTrip(encodeRequest(request), request.id);
     try {
         return decode(ex.response);
-    } catch (const ProtocolError& e) {
+    } catch (const ProtocolError& e) { // Not logged here: lost() logs it and throws
         lost(e.message());
     }
 }

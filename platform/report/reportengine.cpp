@@ -78,6 +78,7 @@ class Engine : public ExprContext {
             layout();
             finishPage();
         } catch (const StopPreparing&) {
+            // Not logged: no failure, the page limit was reached.
             result->complete = false;
         }
         QString count = QString::number(out_->pages.size());

@@ -1,5 +1,6 @@
 #include "platform/report/reportpreview.h"
 
+#include "platform/data/logcategories.h"
 #include "platform/report/printerlibrary.h"
 #include "platform/ui/dialogs.h"
 
@@ -313,6 +314,7 @@ void ReportPreview::PrintReport() {
     try {
         prepared_->print(*printer, printer->fromPage(), printer->toPage());
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
     }
 }
@@ -329,6 +331,7 @@ void ReportPreview::ExportToPdf(const QString& fileName) {
     try {
         prepared_->exportToPdf(fileName);
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
     }
 }

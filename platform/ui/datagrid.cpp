@@ -2,6 +2,7 @@
 #include "platform/ui/datagrid_state.h"
 #include "platform/ui/datetext.h"
 
+#include "platform/data/logcategories.h"
 #include "platform/data/sorting.h"
 #include "platform/ui/datagrid_grouping.h"
 #include "platform/ui/datagrid_painting.h"
@@ -525,6 +526,7 @@ void DataGrid::sortByField(const QString& fieldName) {
     try {
         Titleindex(*d_->ds, fieldName);
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
     }
     updateSortIndicator();
@@ -627,6 +629,7 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     try {
         d_->ds->SetRecNo(dataRow + 1);
     } catch (const Error& e) {
+        LogCaught();
         d_->syncing = false;
         ShowError(e.message());
         followCursor(); // back to the row the dataset stayed on
@@ -842,6 +845,7 @@ void DataGrid::keyboardSearch(const QString& search) {
         try {
             if (r != d_->ds->viewRowOfCursor()) d_->ds->SetRecNo(r + 1);
         } catch (const Error& e) {
+            LogCaught();
             ShowError(e.message());
         }
         return;

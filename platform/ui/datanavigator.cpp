@@ -1,6 +1,7 @@
 #include "platform/ui/datanavigator.h"
 
 #include "platform/data/errors.h"
+#include "platform/data/logcategories.h"
 #include "platform/ui/dialogs.h"
 
 #include <QComboBox>
@@ -157,6 +158,7 @@ void DataNavigator::press(NavigatorButton which) {
             break;
         }
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
     }
     refresh();

@@ -1,6 +1,7 @@
 #include "platform/ui/dbcontrols.h"
 
 #include "platform/data/applyerrors.h"
+#include "platform/data/logcategories.h"
 
 #include "platform/text/gbk.h"
 #include "platform/ui/datetext.h"
@@ -199,6 +200,7 @@ bool FieldLink::write(const std::function<void(Field&)>& assign, bool report) {
         if (!isEditing(*ds_)) ds_->Edit();
         assign(*f);
     } catch (const Error& e) {
+        LogCaught();
         writing_ = false;
         if (report) {
             // The field the operator typed into, by the caption the form shows it under.

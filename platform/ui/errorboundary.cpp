@@ -31,16 +31,13 @@ ErrorHandler SetErrorHandler(ErrorHandler h) {
 }
 
 QString ErrorMessage(const std::exception_ptr& error) {
+    // Not logged: the error is read for its text only, which the caller reports (and logs).
     try {
         std::rethrow_exception(error);
     } catch (const ServerError& e) {
         return RefusalInUserWords(e.message()); // a refused row in the operator's words
-    } catch (const Error& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return FailureText(error, QStringLiteral("未知错误"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/dbcontrols.h"
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/logcategories.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -157,7 +158,7 @@ WorkForm::~WorkForm() {
     try {
         releaseShared();
     } catch (...) {
-        // a form going away stays quiet about what it could not give back
+        LogCaught(); // a form going away stays quiet to the operator about what it could not give back
     }
 }
 
@@ -323,6 +324,7 @@ bool EntryForm::closeQuery() {
     try {
         pending = hasPendingEdits();
     } catch (const Error& e) {
+        LogCaught();
         ShowError(e.message());
         return false;
     }

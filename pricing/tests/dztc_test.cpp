@@ -248,7 +248,6 @@ TEST_F(CarCatalogue, ASearchHitShowsItsPriceRowsAndLeavesTheTreeAlone) {
     modelWithTwoConfigurations();
     open();
     Tdztcf& catalogue = *catalogue_;
-    FolderPictureStore& store = *store_;
     dialogs().expectModal(S("searchNodef"), [](QDialog& d) {
         auto& search = static_cast<TsearchNodef&>(d);
         search.mc_edit->setText(S("珍珠"));
@@ -289,7 +288,6 @@ TEST_F(CarCatalogue, TheEnlargedPictureOpensFromTheConfigurationWindowAndAnyKeyC
     modelWithTwoConfigurations();
     open();
     Tdztcf& catalogue = *catalogue_;
-    FolderPictureStore& store = *store_;
     select(catalogue, "3");
     catalogue.TreeView1Click();
     Tdztcjgf* rows = catalogue.dztcjgf;

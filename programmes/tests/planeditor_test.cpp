@@ -124,7 +124,9 @@ TEST(PlanDates, TheDateBoxesRefuseFormatDateAndRange) {
         QString corrected;
         const QString refusal = DateTextRefusal(U(c.text), &corrected);
         EXPECT_EQ(refusal, *c.refusal ? U(c.refusal) + blanks : QString()) << c.text;
-        if (!*c.refusal) EXPECT_EQ(corrected, U(c.corrected)) << c.text;
+        if (!*c.refusal) {
+            EXPECT_EQ(corrected, U(c.corrected)) << c.text;
+        }
     }
 }
 
@@ -182,9 +184,15 @@ TEST_P(PlanEditorsOnBackend, ANewPlanIsNumberedSubmittedAndTheEditorFinishesAsIt
         PlanListForm* list = openList(c.kind);
         inEditor(list, true, [&](PlanEditor& editor) {
             EXPECT_TRUE(editor.SaveAction->isEnabled());
-            if (editor.ItemsAction) EXPECT_FALSE(editor.ItemsAction->isEnabled());
-            if (editor.MediaAction) EXPECT_FALSE(editor.MediaAction->isEnabled());
-            if (editor.CompanyBox) EXPECT_EQ(editor.CompanyBox->text(), U("远澜汽车销售有限公司"));
+            if (editor.ItemsAction) {
+                EXPECT_FALSE(editor.ItemsAction->isEnabled());
+            }
+            if (editor.MediaAction) {
+                EXPECT_FALSE(editor.MediaAction->isEnabled());
+            }
+            if (editor.CompanyBox) {
+                EXPECT_EQ(editor.CompanyBox->text(), U("远澜汽车销售有限公司"));
+            }
             fill(list);
             if (c.kind == PlanKind::Remote) {
                 addItem(list, 2, 10, 3);
@@ -562,7 +570,9 @@ TEST_F(PlanEditors, TheAttachmentsRefusalsStopTheSaveBeforeAnythingIsWritten) {
                 editor.SaveAction->trigger();
             }
         });
-        if (*c.message) EXPECT_EQ(plan(c.kind, "jxszhxgsj", "2026120001"), before);
+        if (*c.message) {
+            EXPECT_EQ(plan(c.kind, "jxszhxgsj", "2026120001"), before);
+        }
         delete list;
     }
     server.setFailTransfers(false);

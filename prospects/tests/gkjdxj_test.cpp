@@ -535,8 +535,9 @@ TEST_F(ProspectEditor, DropDownsShowTheStoredValuesFromTheStart) {
     };
     const auto everyBoxShowsItsField = [this] {
         for (DBComboBox* box : form->findChildren<DBComboBox*>())
-            if (Field* f = box->link().field())
+            if (Field* f = box->link().field()) {
                 EXPECT_EQ(box->currentText(), f->AsString()) << box->objectName().toStdString();
+            }
     };
     openNew();
     QApplication::processEvents();
@@ -608,8 +609,12 @@ TEST_F(ProspectEditor, EverySiteProfileShowsInTheEditorAsItsRowSays) {
         EXPECT_EQ(form->label(QStringLiteral("xslx"))->text() == S("客户类型"), p.salesTypeIsCustomerType)
             << at;
         EXPECT_EQ(form->dd_btn->isVisible(), p.prospectOrderButton) << at;
-        if (!p.prospectSalesTypes.isEmpty()) EXPECT_EQ(items("xslx"), p.prospectSalesTypes) << at;
-        if (!p.prospectVisitWays.isEmpty()) EXPECT_EQ(items("lffs"), p.prospectVisitWays) << at;
+        if (!p.prospectSalesTypes.isEmpty()) {
+            EXPECT_EQ(items("xslx"), p.prospectSalesTypes) << at;
+        }
+        if (!p.prospectVisitWays.isEmpty()) {
+            EXPECT_EQ(items("lffs"), p.prospectVisitWays) << at;
+        }
         fillComplete();
         set("xslx", QString());
         set("lffs", S("来店"));

@@ -81,7 +81,9 @@ TEST_F(ProspectListSites, TheExportDialogGetsTheColumnsAndTitleOfTheTab) {
                 EXPECT_EQ(dialog.FilePrefix, tab == Tgkjdf::Lost ? QStringLiteral("已战败潜在客户接待信息")
                                                                  : QStringLiteral("全部潜在客户接待信息"));
             }
-            if (tab == Tgkjdf::All) EXPECT_EQ(captions.last(), QStringLiteral("销售网点"));
+            if (tab == Tgkjdf::All) {
+                EXPECT_EQ(captions.last(), QStringLiteral("销售网点"));
+            }
             d.reject();
         });
         form.ExportAllAction->run();

@@ -187,8 +187,9 @@ TEST_F(OrderStatistics, SiteSwitchesAndTheOutletOperator) {
         EXPECT_EQ(run(form, Txsddtj_u::Margins, {"htbh"}), c.margins);
         EXPECT_EQ(form.Grids[Txsddtj_u::Margins]->visibleFieldNames().contains(QStringLiteral("jj")),
                   *c.branch == 0);
-        if (QLatin1String(c.site) == QLatin1String("Varnholt"))
+        if (QLatin1String(c.site) == QLatin1String("Varnholt")) {
             EXPECT_EQ(form.ComboBox5->itemText(0), S("展厅"));
+        }
     }
     SiteCompanyName = site;
     BranchCode = branch;

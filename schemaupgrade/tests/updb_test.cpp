@@ -368,7 +368,9 @@ TEST_P(UpgradeTest, AChangedTableKeepsItsRowsIndexTriggerAndNumbering) {
                                  "select count(*) from pg_indexes where indexname = 'ix_upg_r_a'"))
                 .toInt(),
             1);
-        if (lite) EXPECT_EQ(ran(), QStringList{"01234567890123456789"});
+        if (lite) {
+            EXPECT_EQ(ran(), QStringList{"01234567890123456789"});
+        }
     }
 }
 
@@ -396,7 +398,9 @@ TEST_P(UpgradeTest, ColumnChangesThatChangeNothingCopyNoRows) {
         upgrade("1.14.0106.01");
         ASSERT_TRUE(UpgradeOk);
         EXPECT_EQ(ts_.scalar("select count(*) from upg_w where c = 'x' and a = 'r' || b").toInt(), rows);
-        if (lite && rows > 2000) EXPECT_EQ(ts_.scalar(root), rootBefore);
+        if (lite && rows > 2000) {
+            EXPECT_EQ(ts_.scalar(root), rootBefore);
+        }
         QStringList shape;
         for (const QString& line : sc::catalogue(ts_.db()))
             if (line.startsWith("table upg_w") || (!shape.isEmpty() && line.startsWith("  ") &&
@@ -450,7 +454,9 @@ TEST_P(UpgradeTest, AKeyDroppedAndMadeAgainIsBuiltOnce) {
         EXPECT_EQ(dbVersion(), lite ? "1.14.0106.01" : "1.14.0106.03");
         EXPECT_EQ(ran(), lite ? QStringList() : QStringList{"1.14.0106.03"});
         EXPECT_EQ(ts_.scalar("select count(*) from upg_k where b is null").toInt(), lite ? 3 : 0);
-        if (lite) EXPECT_ANY_THROW(ts_.exec("insert into upg_k (a) values ('r1')"));
+        if (lite) {
+            EXPECT_ANY_THROW(ts_.exec("insert into upg_k (a) values ('r1')"));
+        }
     }
 }
 
@@ -527,7 +533,9 @@ TEST_P(UpgradeTest, ALargeTablesAddedColumnsAndNewKeyKeepItsRowsAndChecks) {
         EXPECT_ANY_THROW(ts_.exec("insert into upg_d (a, b) values ('r3', 5)"));
         ts_.exec("insert into upg_d (a, b) values ('r9999', 1)");
         EXPECT_EQ(ts_.scalar("select count(*) from upg_d").toInt(), 2601);
-        if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        if (lite) {
+            EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        }
     };
     refused("a key the rows share", "update upg_d set b = 1 where a in ('r1', 'r2')",
             step({sc::replacePrimaryKey("upg_d", {"b"})}));
@@ -602,7 +610,9 @@ TEST_P(UpgradeTest, ALargeTablesKeyColumnsAndTypesChangedTogetherKeepItsRows) {
     EXPECT_EQ(dbVersion(), "1.14.0106.01");
     EXPECT_EQ(shape(), before);
     EXPECT_ANY_THROW(ts_.exec("insert into upg_e (a, b) values ('r3', 5)"));
-    if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+    if (lite) {
+        EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+    }
 }
 
 // A batch step of the given pieces.
@@ -657,7 +667,9 @@ TEST_P(UpgradeTest, AGroupOfStepsAnswersEachStepsChecksAfterTheStepsBeforeIt) {
         EXPECT_EQ(ts_.scalar("select count(*) from upg_g where c = 'x' and d = 0 and a = 'r' || b").toInt(), 2600);
         EXPECT_EQ(ts_.scalar("select count(*) from upg_n where k like 'r%' and m between 1 and 3").toInt(), 3);
         EXPECT_ANY_THROW(ts_.exec("insert into upg_n (k) values ('r1')"));
-        if (GetParam() == TestBackend::Sqlite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        if (GetParam() == TestBackend::Sqlite) {
+            EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        }
         // Run again, the group finds its steps done.
         conn->execute("dsp_tmp", "exec sys_upgrade_steps '1.14.0106.02 1.14.0106.03 1.14.0106.04 1.14.0107.01'", {});
         EXPECT_EQ(ran().size(), 4);
@@ -781,7 +793,9 @@ TEST_P(UpgradeTest, AGroupThatFailsHalfwayLeavesNothingAndNamesTheFailingStep) {
         for (const ColumnInfo& c : ts_.db().columns("upg_f"))
             EXPECT_NE(c.name.toLower(), "c");
         EXPECT_TRUE(ts_.db().columns("upg_new").isEmpty());
-        if (lite) EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        if (lite) {
+            EXPECT_EQ(ts_.scalar("pragma integrity_check").toString(), "ok");
+        }
 
         upgrade("1.14.0106.01");
         EXPECT_FALSE(UpgradeOk);

@@ -117,7 +117,9 @@ TEST_F(VehicleQuery, ConditionsAndRowLimit) {
         form.search_spbClick();
         // Listed in the order of the whole chassis number.
         EXPECT_EQ(tails(listed()), c.tails);
-        if (c.count > 0) EXPECT_EQ(form.jg_label->text(), S("共检索到<%1>条记录。").arg(c.count));
+        if (c.count > 0) {
+            EXPECT_EQ(form.jg_label->text(), S("共检索到<%1>条记录。").arg(c.count));
+        }
     }
 }
 

@@ -631,7 +631,9 @@ TEST_F(Deals, PhotoFilesAreTakenUpToTheirLimits) {
         if (*c.warning) dialogs().expect(S("警告信息"), S(c.warning));
         const std::optional<QByteArray> chosen = ChooseUsedCarPhoto();
         EXPECT_EQ(chosen.has_value(), !*c.warning);
-        if (chosen) EXPECT_TRUE(chosen->isEmpty()) << "no picture in the file";
+        if (chosen) {
+            EXPECT_TRUE(chosen->isEmpty()) << "no picture in the file";
+        }
     }
 }
 

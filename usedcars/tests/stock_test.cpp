@@ -297,7 +297,9 @@ TEST(UsedCarPhotos, TheSizeLimitsAcceptTheirExactSizes) {
         f.close();
         QByteArray jpeg("old");
         EXPECT_EQ(UsedCarPhotoOfFile(f.fileName(), &jpeg, true), c.accepted) << c.name;
-        if (c.accepted && QLatin1String(c.name).endsWith(QLatin1String(".png"))) EXPECT_TRUE(jpeg.isEmpty());
+        if (c.accepted && QLatin1String(c.name).endsWith(QLatin1String(".png"))) {
+            EXPECT_TRUE(jpeg.isEmpty());
+        }
     }
     EXPECT_EQ(dialogs.boxes().size(), 2);
 }

@@ -139,8 +139,9 @@ TEST(RowCells, KeepEveryValueAsStored) {
                 const QVariant got = cells.value(quint32(r), c);
                 EXPECT_EQ(got.typeId(), want.typeId()) << width << " " << r << " " << c;
                 EXPECT_EQ(got, want) << width << " " << r << " " << c;
-                if (want.typeId() == QMetaType::QString)
+                if (want.typeId() == QMetaType::QString) {
                     EXPECT_EQ(got.toString().isNull(), want.toString().isNull());
+                }
             }
         // Out of range reads null; a replaced value reads back.
         EXPECT_FALSE(cells.value(quint32(rows), 0).isValid());
@@ -521,8 +522,9 @@ TEST(RowCells, KeptPartsReadAsDecodedInWhateverOrderTheyAreRead) {
                 const QVariant got = cells.value(r, c), &want = l.want[int(r)][c];
                 EXPECT_EQ(got.typeId(), want.typeId()) << r << " " << c;
                 EXPECT_EQ(got, want) << r << " " << c;
-                if (want.typeId() == QMetaType::QString)
+                if (want.typeId() == QMetaType::QString) {
                     EXPECT_EQ(got.toString().isNull(), want.toString().isNull()) << r << " " << c;
+                }
             }
         cells.replace(700, 0, S("换"));
         EXPECT_EQ(cells.value(700, 0), QVariant(S("换")));
@@ -530,7 +532,9 @@ TEST(RowCells, KeptPartsReadAsDecodedInWhateverOrderTheyAreRead) {
         EXPECT_EQ(cells.value(quint32(l.want.size()), 0), QVariant());
         cells.decodeAll();
         for (int r = 0; r < l.want.size(); r += 37)
-            if (r != 700) EXPECT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+            if (r != 700) {
+                EXPECT_EQ(cells.row(quint32(r)), l.want[r]) << r;
+            }
     }
 }
 
@@ -902,8 +906,9 @@ void expectSameValues(const DataPacket& got, const DataPacket& want) {
             EXPECT_EQ(g.typeId(), w.typeId()) << "row " << i << " column " << c;
             EXPECT_EQ(g, w) << "row " << i << " column " << c;
             EXPECT_EQ(g.isNull(), w.isNull()) << "row " << i << " column " << c;
-            if (w.typeId() == QMetaType::QString)
+            if (w.typeId() == QMetaType::QString) {
                 EXPECT_EQ(g.toString().isNull(), w.toString().isNull()) << "row " << i << " column " << c;
+            }
         }
     }
     EXPECT_TRUE(got == want);

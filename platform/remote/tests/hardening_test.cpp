@@ -414,8 +414,9 @@ TEST_P(HardeningOnBackends, ATransactionNeverOutlivesItsRequest) {
             } catch (const ServerError& e) {
                 message = e.message();
             }
-            if (GetParam() == TestBackend::Sqlite)
+            if (GetParam() == TestBackend::Sqlite) {
                 EXPECT_EQ(message, S("事务必须在同一请求内结束，未结束的事务已回滚"));
+            }
             // Nothing of it stays, and nobody waits for a lock it held.
             EXPECT_EQ(ts.scalar(S("select count(*) from t")).toInt(), 0);
             auto other = ts.connectOver(transport);

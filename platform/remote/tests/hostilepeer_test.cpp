@@ -586,8 +586,9 @@ TEST(HostilePeerConnections, FramesOfManyEmptyArraysAreCountedByTheirValues) {
         senders.back()->sendMessage(hello());
         ASSERT_EQ(senders.back()->answer().error, wire::ErrorKind::None);
         senders.back()->send(frame);
-        if (senders.size() == 1)
+        if (senders.size() == 1) {
             ASSERT_TRUE(eventually([&] { return s.net->decodingItems() >= n * wire::kContainerItems; }));
+        }
     }
     ASSERT_TRUE(eventually([&] { return s.net->runningRequests() == 2; }));
     EXPECT_TRUE(s.servesAnother());
@@ -618,9 +619,10 @@ TEST(HostilePeerConnections, UnfinishedFramesKeepTheirReadBuffersInTheBudget) {
     const qint64 peak = procStatus("VmHWM:");
     // The budget and a little per connection (a quarter megabyte of read buffer and as much again of
     // a first chunk each would be 50 MiB here).
-    if (kResidentMemoryIsTheServers)
+    if (kResidentMemoryIsTheServers) {
         EXPECT_LT(peak - before, kBudget + (12LL << 20))
             << "peak grew by " << (peak - before) / (1024 * 1024) << " MiB";
+    }
     EXPECT_TRUE(s.servesAnother());
 }
 

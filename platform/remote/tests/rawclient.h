@@ -62,7 +62,9 @@ struct RawClient {
     // From a given local address (another of 127.0.0.0/8) when from is set.
     explicit RawClient(quint16 port, const QHostAddress& from = QHostAddress(),
                        const QHostAddress& to = QHostAddress(QHostAddress::LocalHost)) {
-        if (!from.isNull()) EXPECT_TRUE(socket.bind(from));
+        if (!from.isNull()) {
+            EXPECT_TRUE(socket.bind(from));
+        }
         socket.connectToHost(to, port);
         EXPECT_TRUE(socket.waitForConnected(5000));
     }

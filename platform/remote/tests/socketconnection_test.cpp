@@ -5,6 +5,7 @@
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
 #include "platform/remote/wire.h"
+#include "platform/testing/capturedlog.h"
 #include "testing/testparams.h"
 
 #include <QCborArray>
@@ -159,7 +160,15 @@ TEST(SocketConnection, NoServerOrASilentOneGivesConnectionError) {
     none.setAddress(S("127.0.0.1"));
     none.setPort(freePort);
     none.setConnectTimeout(2000);
-    EXPECT_THROW(none.open(), ConnectionError);
+    {
+        CapturedLog log("tarvik.remote");
+        EXPECT_THROW(none.open(), ConnectionError);
+        // A support person who switches the category on sees where it went and why not.
+        EXPECT_TRUE(log.contains(QStringLiteral("cannot connect to 127.0.0.1:%1:").arg(freePort)))
+            << log.joined().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("no connection to the application server")))
+            << log.joined().toStdString();
+    }
     EXPECT_FALSE(none.connected());
 
     // A server that accepts and never answers: the call ends at its timeout.

@@ -3,6 +3,7 @@
 #include "appserver/tls.h"
 #include "platform/remote/socketconnection.h"
 #include "platform/remote/tests/rawclient.h"
+#include "platform/testing/capturedlog.h"
 #include "testing/testserver.h"
 
 #include <QFileInfo>
@@ -52,18 +53,24 @@ TEST(Tls, ConnectionsOverANetworkAddressAreEncryptedAndCheckTheServer) {
         const char* name;
         QString fingerprint;
         const char* message;
+        const char* logged;
     } refusals[] = {
-        {"another server's certificate", QString(64, QLatin1Char('0')), "应用服务器的证书与配置的指纹不符"},
-        {"no fingerprint configured", QString(), "没有配置应用服务器的证书指纹，无法安全连接"},
+        {"another server's certificate", QString(64, QLatin1Char('0')), "应用服务器的证书与配置的指纹不符",
+         "the server's certificate does not match the configured fingerprint"},
+        {"no fingerprint configured", QString(), "没有配置应用服务器的证书指纹，无法安全连接",
+         "no server certificate fingerprint is configured"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);
+        CapturedLog log("tarvik.remote");
         try {
             client(r.fingerprint)->open();
             ADD_FAILURE() << "connected";
         } catch (const ConnectionError& e) {
             EXPECT_EQ(e.message(), S(r.message));
         }
+        EXPECT_TRUE(log.contains(S(r.logged))) << log.joined().toStdString();
+        EXPECT_TRUE(log.contains(S(r.message))) << log.joined().toStdString();
     }
     // A peer that speaks in clear text there hears nothing and is cut off.
     RawClient plain(net.port(), QHostAddress(), QHostAddress(S("127.0.0.2")));

@@ -348,7 +348,7 @@ TEST(Dialogs, TheSaveDialogOpensWithTheProposedFolderAndNameAndListsChineseDates
         auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
         if (view) {
             QAbstractItemModel* model = view->model();
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 const QModelIndex root = view->rootIndex();
                 for (int r = 0; r < model->rowCount(root); ++r)
                     if (model->index(r, 0, root).data().toString() == QFileInfo(old).fileName()) {

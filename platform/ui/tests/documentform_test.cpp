@@ -267,7 +267,9 @@ TEST(DocumentSave, AnErrorOfBeforeApplyIsAFailedSaveWhereTheFormSaysSo) {
         EXPECT_EQ(dialogs.texts(),
                   told ? QStringList{QStringLiteral("保存失败！\n本月的编号已用完。")} : QStringList());
         EXPECT_EQ(handled, told ? QStringList() : QStringList{QStringLiteral("本月的编号已用完。")});
-        if (told) EXPECT_EQ(dialogs.boxes().value(0).icon, MsgIcon::Error);
+        if (told) {
+            EXPECT_EQ(dialogs.boxes().value(0).icon, MsgIcon::Error);
+        }
         EXPECT_EQ(ds->FieldByName(QStringLiteral("xm")).AsString(), QStringLiteral("周九"))
             << "the change stays for the next save";
     }

@@ -172,7 +172,9 @@ TEST(GridFilterCondition, TypedValuesStayValues) {
         const QString text = GridFilterDialog::conditionText(*c.field, c.op, QString::fromUtf8(c.value), &problem);
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.value;
         EXPECT_EQ(problem, QString::fromUtf8(c.problem)) << c.value;
-        if (!text.isEmpty()) EXPECT_NO_THROW(ds->SetFilter(text)) << c.text;
+        if (!text.isEmpty()) {
+            EXPECT_NO_THROW(ds->SetFilter(text)) << c.text;
+        }
     }
 }
 

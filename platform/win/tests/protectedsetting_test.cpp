@@ -20,7 +20,9 @@ TEST(ProtectedSetting, ASecretRoundTripsWithoutStandingInTheFile) {
         EXPECT_EQ(ReadProtected(ini, QStringLiteral("login"), QStringLiteral("Password")), secret);
         QFile f(ini.fileName());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        if (!secret.isEmpty()) EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(secret));
+        if (!secret.isEmpty()) {
+            EXPECT_FALSE(QString::fromUtf8(f.readAll()).contains(secret));
+        }
     }
     EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("keys/store.key"))),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
