@@ -248,7 +248,9 @@ TEST_P(PgReadingThroughTheServer, StatementsThatPartTheReadingsChangeAndShowNoth
     };
     for (const char* sql : hidden) {
         const QString why = send(*c, S(sql));
-        if (GetParam() == TestBackend::Postgres) EXPECT_FALSE(why.isEmpty()) << sql;
+        if (GetParam() == TestBackend::Postgres) {
+            EXPECT_FALSE(why.isEmpty()) << sql;
+        }
         EXPECT_EQ(state(), before) << sql;
     }
     for (const Parting& p : kPartings)
@@ -306,7 +308,9 @@ TEST_P(PgReadingThroughTheServer, AStatementCallsOnlyTheFormsFunctions) {
         EXPECT_FALSE(why.isEmpty()) << sql;
         const bool known = GetParam() == TestBackend::Postgres || std::strstr(sql, "fts3") ||
                            std::strstr(sql, "sqlite_") || std::strstr(sql, "load_extension");
-        if (known) EXPECT_TRUE(why.startsWith(S("不允许调用函数"))) << sql << " " << why.toStdString();
+        if (known) {
+            EXPECT_TRUE(why.startsWith(S("不允许调用函数"))) << sql << " " << why.toStdString();
+        }
         EXPECT_EQ(state(), before) << sql;
     }
     // A delete of another dealer's archive under a setting of his own is refused as well.

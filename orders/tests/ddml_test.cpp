@@ -166,8 +166,11 @@ TEST_F(VehicleOrders, TheDispatchPrintListsOnlyTheOrderedLinesOnEveryPage) {
                 EXPECT_FALSE(unordered.contains(xh)) << qPrintable(xh) << " has no order quantity";
             printed << onPage;
         }
-        for (const QString& xh : ordered)
-            if (xh.startsWith(u'T')) EXPECT_EQ(printed.count(xh), 1) << qPrintable(xh);
+        for (const QString& xh : ordered) {
+            if (xh.startsWith(u'T')) {
+                EXPECT_EQ(printed.count(xh), 1) << qPrintable(xh);
+            }
+        }
         EXPECT_EQ(printed.size(), 60);
         const QString total = pages.last().section(S("合计"), 1).simplified();
         EXPECT_TRUE(total.startsWith(S("%1 %2 ").arg(orderedCount).arg(accepted))) << qPrintable(total);

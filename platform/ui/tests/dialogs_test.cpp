@@ -167,8 +167,9 @@ TEST(Dialogs, OneOfSeveralTextsMatchesAnyOfThemExactly) {
             ShowInfo(QString::fromUtf8(c.shown));
         });
         EXPECT_EQ(failures.empty(), c.matches);
-        if (!c.matches && !failures.empty())
+        if (!c.matches && !failures.empty()) {
             EXPECT_NE(std::string(failures[0].message).find("one of"), std::string::npos) << failures[0].message;
+        }
     }
 }
 
