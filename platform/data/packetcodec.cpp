@@ -186,7 +186,7 @@ static QVector<FieldDef> readFieldsAgain(CborReader& r) {
     try {
         r.skip();
     } catch (...) {
-        // Malformed: readFields names the fault.
+        // Not logged: malformed, readFields below reads the list again and throws its fault.
         r.moveTo(start);
         return readFields(r);
     }
