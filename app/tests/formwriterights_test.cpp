@@ -198,10 +198,11 @@ TEST_F(FormWriteRights, TheDiscountApproval) {
 
 } // namespace
 
-// Declared rights whose actions no test of this program drives through their form yet: the rights of
-// the tree entries that stand for forms whose buttons check none (车辆查询, 库间维护, 系统设置, 短信简报),
-// whose writes the server's tests refuse through the socket (appserver/tests/writerights_test.cpp).
-const QSet<QString> kNotYetDriven = {S("B0412"), S("R0304"), S("S0212"), S("S0213")};
+// Declared rights whose actions no test of this program drives through their form yet, each with a
+// test of the server's that refuses its writes through the socket (appserver/tests/writerights_test.cpp);
+// none now: the rights of the tree entries whose forms' buttons check none are driven through those
+// forms (formwriterights_treeentries.cpp).
+const QSet<QString> kNotYetDriven = {};
 
 // The actions that decide about a record rather than open or show it: their writes are told apart
 // from a plain save of the record, so the server must know which right they need. An action whose
