@@ -164,7 +164,7 @@ Tdm::Tdm(const QStringList& arguments, ConnectionFactory factory, QObject* paren
             {SimpleObjectBroker1, {SocketConnection1, main_sktcnt}, StartMode, AutoLoginCarrier, IdHTTP1}))
         startupAborted_ = true;
     ProgramVersion = QStringLiteral("1.14.0811.01");
-    DatabaseVersion = QStringLiteral("1.14.0813.01");
+    DatabaseVersion = QStringLiteral("1.14.0814.01");
 }
 
 Tdm::~Tdm() {

@@ -17,10 +17,10 @@ insert into t_js (JXSH, MC, MEMO) values ('100001', '销售经理', '演示角�
 -- chain, so the role holds every entry and action of the customer, sales, finance and stock groups of
 -- the business tree (deleting and the final audit of the accounts excepted; the approvals, the
 -- prospect audit, the discount approval, the gross profit and the profit accounts are the
--- manager's; the contract decoration and warranty entries are left out as their right codes also
--- open the manufacturer orders), the sales analysis reports and the password change, with the
--- groups themselves so that the trees nest as the administrator's; and the rights of the forms
--- that these reach.
+-- manager's; the contract decoration and warranty entries and the configuration prices are left out
+-- as their right codes also open the manufacturer orders), the sales analysis reports and the
+-- password change, with the groups themselves so that the trees nest as the administrator's; and the
+-- rights of the forms that these reach.
 insert into t_jsqx (jxsh, jsbh, qxdm)
 select '100001', j.BH, r.qxdm
 from t_js j
@@ -28,6 +28,7 @@ cross join (select qxdm from xtgn_jxs
             where (gndm like 'B01%' or gndm like 'B02%' or gndm like 'B03%' or gndm like 'B04%'
                    or gndm like 'R01%' or gndm in ('S02', 'S0202'))
               and gndm not like 'B0204%' and gndm not like 'B0205%' and gndm not like 'B0206%'
+              and gndm not like 'B0207%'
               and gndm <> 'B030109'
               and gndm not like 'B0103%'
               and gndm not in ('B0307', 'B0311', 'B0312', 'B0313', 'B0314')

@@ -37,9 +37,6 @@ values ('YLE3015LMT25SSXBLU', '远澜', '远澜E3', 'E3 1.5L 手动舒适型(202
         '远澜E3 1.5L 手动舒适型(2025款) 天际蓝', '国产', 69500, 78800, 74800, 75800, 73800, 70000,
         '20240901', '20260831', '0', '0', '100001', '', '1.5L', '手动', '紧凑型轿车', '演示数据');
 
--- The price maintenance in the sales branch of the business tree.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B0207', '配置价格', null, '1', 'PZJG', 'B0207');
-
 -- Sales strategies (xscl): two special policies of the month, paid by hand (the strategy lines of
 -- contracts and stock leave the special category to hand entry), which the rebate editor offers as its
 -- rebate types; the dealer's special kinds beside the shared ones (b_swzc).

@@ -2,27 +2,6 @@
 -- the boards, rectification notices, staff change applications, on-site evaluations, fund plans and
 -- the attendance sheets.
 
--- Catalogue rows of the functions the trees lack (the information exchange group of the system
--- tree; the dealer-management group of the business tree). No right check guards them.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'S0311', '在线答疑', null, '1', 'ZXDY', 'S0311'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ZXDY');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'S0312', '系统改进建议', null, '1', 'GJJY', 'S0312'
-where not exists (select 1 from xtgn_jxs where gnpy = 'GJJY');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'S0313', '升级说明', null, '1', 'SJSM', 'S0313'
-where not exists (select 1 from xtgn_jxs where gnpy = 'SJSM');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B1131', '环境设施(FED)整改', null, '1', 'FED', 'B1131'
-where not exists (select 1 from xtgn_jxs where gnpy = 'FED');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B1132', '人员变更申请', null, '1', 'ZYTZ', 'B1132'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ZYTZ');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B1133', '现场管理考评', null, '1', 'JXSJDKP', 'B1133'
-where not exists (select 1 from xtgn_jxs where gnpy = 'JXSJDKP');
-
 -- The question and suggestion boards show every dealer's rows.
 insert into zxjd_jxs (jxsh, jxsmc, fgsh, czymc, wt, twsj, zt, jd, jdr, jdsj, memo)
 values

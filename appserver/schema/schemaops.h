@@ -152,7 +152,7 @@ class ScopedSteps {
 };
 
 // The version a complete schema records.
-inline constexpr const char* kCurrentVersion = "1.14.0813.01";
+inline constexpr const char* kCurrentVersion = "1.14.0814.01";
 
 // The statement that makes the table of a CreateTable op (the register left to the caller).
 QString createTableSql(Database& db, const Op& op);

@@ -1,11 +1,34 @@
 // Steps after 1.14.0809.01, the last step of the client's first full list.
 #include "appserver/schema/stepdata.h"
 
+#include <cstddef>
+
 namespace tarvik::schema {
 
 using namespace pieces;
 
 namespace {
+
+// An entry of the function catalogue (xtgn_jxs) that a step adds.
+struct CatalogueEntry {
+    const char *gndm, *gnmc, *qxdm, *sfcd, *gnpy;
+};
+
+// Inserts the entries a database lacks: one that it has already (by its code, or a form's by its
+// function code) stays as it is, and an entry goes only under an entry the database holds.
+template <std::size_t N> QVector<Op> catalogueEntries(const CatalogueEntry (&entries)[N]) {
+    QVector<Op> ops;
+    for (const CatalogueEntry& e : entries)
+        ops << data(QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select cast(?1 as varchar(20)), "
+                                   "cast(?2 as varchar(100)), null, cast(?3 as varchar(10)), cast(?4 as varchar(20)), "
+                                   "cast(?5 as varchar(20)) where not exists (select 1 from xtgn_jxs where gndm = "
+                                   "cast(?1 as varchar(20))) and not exists (select 1 from xtgn_jxs where "
+                                   "cast(?4 as varchar(20)) <> '' and gnpy = cast(?4 as varchar(20))) and exists "
+                                   "(select 1 from xtgn_jxs p where p.gndm = substr(cast(?1 as varchar(20)), 1, "
+                                   "length(cast(?1 as varchar(20))) - 2))"),
+                    {u(e.gndm), u(e.gnmc), u(e.sfcd), u(e.gnpy), u(e.qxdm)});
+    return ops;
+}
 
 // The dealer's own plan number (dealer code, family letters, month and a four-digit sequence) no
 // longer fits in twelve characters.
@@ -48,10 +71,7 @@ Step lastAdministratorGuard() {
 // entry that a database has already (by its code, or a form's by its function code) stays as it is,
 // and an action goes only under an entry the database holds.
 Step catalogueOfEveryCheckedRight() {
-    struct Entry {
-        const char *gndm, *gnmc, *qxdm, *sfcd, *gnpy;
-    };
-    static const Entry entries[] = {
+    static const CatalogueEntry entries[] = {
         {"B020201", "检索", "B030101", "", ""},
         {"B020202", "新建", "B030102", "", ""},
         {"B020203", "打开", "B030103", "", ""},
@@ -123,24 +143,32 @@ Step catalogueOfEveryCheckedRight() {
         {"B062304", "删除", "B060604", "", ""},
         {"S0212", "系统设置", "S0212", "1", "XTSZ"},
     };
-    QVector<Op> ops;
-    for (const Entry& e : entries)
-        ops << data(QStringLiteral("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) select cast(?1 as varchar(20)), "
-                                   "cast(?2 as varchar(100)), null, cast(?3 as varchar(10)), cast(?4 as varchar(20)), "
-                                   "cast(?5 as varchar(20)) where not exists (select 1 from xtgn_jxs where gndm = "
-                                   "cast(?1 as varchar(20))) and not exists (select 1 from xtgn_jxs where "
-                                   "cast(?4 as varchar(20)) <> '' and gnpy = cast(?4 as varchar(20))) and exists "
-                                   "(select 1 from xtgn_jxs p where p.gndm = substr(cast(?1 as varchar(20)), 1, "
-                                   "length(cast(?1 as varchar(20))) - 2))"),
-                    {u(e.gndm), u(e.gnmc), u(e.sfcd), u(e.gnpy), u(e.qxdm)});
-    return batchStep("1.14.0813.01", {plain(ops)});
+    return batchStep("1.14.0813.01", {plain(catalogueEntries(entries))});
+}
+
+// The entries of the forms the function trees open with no right check of their own that the
+// catalogue lacked, so that no such form is reached by no tree (an installation's tree shows an
+// entry to those who hold its right): 配置价格 in the sales group; 在线答疑, 系统改进建议 and 升级说明
+// in the information exchange group of the system tree; the rectification notices (FED), the staff
+// change applications and the site evaluations in the dealer-management group.
+Step catalogueOfTheTreesForms() {
+    static const CatalogueEntry entries[] = {
+        {"B0207", "配置价格", "B0207", "1", "PZJG"},
+        {"S0311", "在线答疑", "S0311", "1", "ZXDY"},
+        {"S0312", "系统改进建议", "S0312", "1", "GJJY"},
+        {"S0313", "升级说明", "S0313", "1", "SJSM"},
+        {"B1131", "环境设施(FED)整改", "B1131", "1", "FED"},
+        {"B1132", "人员变更申请", "B1132", "1", "ZYTZ"},
+        {"B1133", "现场管理考评", "B1133", "1", "JXSJDKP"},
+    };
+    return batchStep("1.14.0814.01", {plain(catalogueEntries(entries))});
 }
 
 } // namespace
 
 QVector<Step> laterSteps() {
     return {widerDealerPlanNumbers(), boardStatusFunctionsAndStore(), lastAdministratorGuard(),
-            catalogueOfEveryCheckedRight()};
+            catalogueOfEveryCheckedRight(), catalogueOfTheTreesForms()};
 }
 
 } // namespace tarvik::schema

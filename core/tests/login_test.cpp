@@ -154,7 +154,7 @@ TEST_F(LoginTest, SuccessfulLoginWritesTheLoginState) {
     EXPECT_EQ(form_->OrderEntryMode, "1");
     EXPECT_EQ(dm->HeaderPicturePath, "pic/head/top.jpg");
     EXPECT_EQ(dm->HeaderPictureFile, "top.jpg");
-    EXPECT_EQ(form_->LoginDatabaseVersion, "1.14.0813.01");
+    EXPECT_EQ(form_->LoginDatabaseVersion, "1.14.0814.01");
     EXPECT_EQ(ApplicationTitle(), "Vornel演示--经销商客户端");
     EXPECT_FALSE(PcName.isEmpty());
     EXPECT_TRUE(InternetIp.isEmpty());
@@ -200,8 +200,8 @@ TEST_F(LoginTest, UpgradeRunsWhenTheDatabaseIsOlder) {
     } cases[] = {
         {"empty", "update cssz set mc = '' where bh = 'DB'", true},
         {"missing", "delete from cssz where bh = 'DB'", true},
-        {"lower", "update cssz set mc = '1.14.0812.01' where bh = 'DB'", true},
-        {"equal", "update cssz set mc = '1.14.0813.01' where bh = 'DB'", false},
+        {"lower", "update cssz set mc = '1.14.0813.01' where bh = 'DB'", true},
+        {"equal", "update cssz set mc = '1.14.0814.01' where bh = 'DB'", false},
         {"higher", "update cssz set mc = '1.14.0814.01' where bh = 'DB'", false},
     };
     for (const auto& c : cases) {
@@ -274,7 +274,7 @@ TEST_F(LoginTest, LoginReadsTheParameterTableOnceRowByRow) {
     });
     ts_.exec("delete from cssz where bh in ('02', '19', '06', 'DB')");
     ts_.exec("insert into cssz (bh, mc) values ('02', ' 演示 标题 '), (' 19 ', ' 2 '), ('19', ' 3 '), "
-             "('06', ' ftp用户 '), ('DB', '1.14.0813.01')");
+             "('06', ' ftp用户 '), ('DB', '1.14.0814.01')");
     login("D001", "", "管理员", kPassword);
     ASSERT_TRUE(form_->LoggedIn);
     EXPECT_EQ(upgrades, 0);

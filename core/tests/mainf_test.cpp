@@ -50,7 +50,7 @@ TEST_F(MainfTest, CaptionAndStatusTextsAfterLogin) {
     EXPECT_EQ(w.StatusText(2), "操作员：管理员");
     EXPECT_EQ(w.StatusText(3), "2024年5月17日");
     EXPECT_EQ(w.StatusText(4), "系统版本号:1.14.0811.01");
-    EXPECT_EQ(w.StatusText(5), "数据库版本号:1.14.0813.01");
+    EXPECT_EQ(w.StatusText(5), "数据库版本号:1.14.0814.01");
     EXPECT_EQ(w.StatusText(6), "Vornel的软件  Vornel的服务");
     EXPECT_EQ(ServerDate, "2024-05-17");
     EXPECT_EQ(ServerTime, "09:30:15");
@@ -136,7 +136,7 @@ TEST_F(MainfTest, AutomaticStartReadsTheParametersOnceForTheLoginAndTheStartOfWo
         SCOPED_TRACE(upgrade);
         ts_.exec("delete from czrz");
         ts_.exec("delete from cssz where bh = 'DB'");
-        if (!upgrade) ts_.exec("insert into cssz (bh, mc) values ('DB', '1.14.0813.01')"); // up to date
+        if (!upgrade) ts_.exec("insert into cssz (bh, mc) values ('DB', '1.14.0814.01')"); // up to date
         SetSchemaUpgradeRoutine([this] {
             ++upgrades;
             ts_.exec("update cssz set mc = '升级后公司' where bh = '01'");
@@ -225,7 +225,7 @@ TEST_F(MainfTest, AboutBoxAndContactForm) {
     EXPECT_EQ(box->windowTitle(), "Vornel演示");
     EXPECT_EQ(box->title_lb->text(), "Vornel演示");
     EXPECT_EQ(box->version_lb->text(), "1.14.0901.01");
-    EXPECT_EQ(box->dbversion_lb->text(), "1.14.0813.01");
+    EXPECT_EQ(box->dbversion_lb->text(), "1.14.0814.01");
     QStringList opened;
     SetShellOpener([&](const QUrl& url) {
         opened << url.toString();

@@ -79,7 +79,7 @@ TEST_F(StartupTest, CommandLineCases) {
 TEST_F(StartupTest, ModuleVersionsAndTitle) {
     Tdm& dm = module();
     EXPECT_EQ(dm.ProgramVersion, "1.14.0811.01");
-    EXPECT_EQ(dm.DatabaseVersion, "1.14.0813.01");
+    EXPECT_EQ(dm.DatabaseVersion, "1.14.0814.01");
     EXPECT_TRUE(dm.cds_phone->Active());
 }
 

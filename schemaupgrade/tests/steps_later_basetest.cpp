@@ -1,7 +1,8 @@
 // The steps after the first full list: a database installed at 1.14.0809.01, with plans and items
 // in it, is brought to the current form (wider dealer plan numbers) and keeps its rows; the promotion
 // items' department, budget class, payment and supplier columns are there from the earlier step; a
-// database of the release before the operator guard keeps its last enabled administrator once upgraded.
+// database of the release before the operator guard keeps its last enabled administrator once upgraded;
+// the catalogue takes the entries of every checked right and of the trees' forms.
 #include "schemaupgrade/tests/upgradetesting.h"
 #include "schemaupgrade/updb.h"
 
@@ -140,6 +141,30 @@ TEST_P(LaterSteps, TheCatalogueTakesTheEntriesOfEveryCheckedRightAndKeepsItsOwn)
     EXPECT_EQ(ts.rows(S("select c.gndm from xtgn_jxs c where length(c.gndm) > 3 and not exists (select 1 from "
                         "xtgn_jxs p where p.gndm = substr(c.gndm, 1, length(c.gndm) - 2)) order by 1")),
               QString());
+}
+
+// A database of the release before the entries of the trees' forms takes them (配置价格 in the sales
+// group, the information exchange and dealer-management groups' forms) under their groups, and keeps
+// an entry of its own that opens one of those forms under another code; the upgraded catalogue is an
+// installed one's.
+TEST_P(LaterSteps, TheCatalogueTakesTheEntriesOfTheTreesFormsAndKeepsItsOwn) {
+    SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0813.01"));
+    ts.exec(S("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B1139', '人员变更', null, '1', "
+              "'ZYTZ', 'B1139')"));
+    const QString entries = S("select gndm || ':' || gnpy || ':' || qxdm from xtgn_jxs where gnpy in ('PZJG', 'ZXDY', "
+                              "'GJJY', 'SJSM', 'FED', 'ZYTZ', 'JXSJDKP') order by gndm");
+    EXPECT_EQ(ts.rows(entries), S("B1139:ZYTZ:B1139"));
+
+    ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0813.01")));
+    EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
+    EXPECT_EQ(ts.rows(entries), S("B0207:PZJG:B0207,B1131:FED:B1131,B1133:JXSJDKP:B1133,B1139:ZYTZ:B1139,"
+                                  "S0311:ZXDY:S0311,S0312:GJJY:S0312,S0313:SJSM:S0313"));
+    EXPECT_EQ(ts.rows(S("select gnmc || '|' || sfcd from xtgn_jxs where gndm in ('B0207', 'S0311') order by gndm")),
+              S("配置价格|1,在线答疑|1"));
+    EXPECT_EQ(ts.rows(S("select c.gndm from xtgn_jxs c where length(c.gndm) > 3 and not exists (select 1 from "
+                        "xtgn_jxs p where p.gndm = substr(c.gndm, 1, length(c.gndm) - 2)) order by 1")),
+              QString());
+    EXPECT_TRUE(schema::catalogue(ts.db()) == InstalledCatalogue(GetParam()));
 }
 
 TARVIK_ON_EVERY_BACKEND(LaterSteps);

@@ -90,9 +90,9 @@ class UpgradeTest : public ::testing::TestWithParam<TestBackend> {
 
 TEST(UpgradeVersions, TheListInItsOrder) {
     const QStringList& v = UpgradeVersions();
-    ASSERT_EQ(v.size(), 440);
+    ASSERT_EQ(v.size(), 441);
     EXPECT_EQ(v.first(), "1.08.1225.01");
-    EXPECT_EQ(v.last(), "1.14.0813.01");
+    EXPECT_EQ(v.last(), "1.14.0814.01");
     EXPECT_EQ(v.last(), QString::fromLatin1(sc::kCurrentVersion));
     EXPECT_EQ(v.indexOf("1.14.0106.01"), 200);
     int descending = 0;
@@ -112,6 +112,7 @@ TEST(UpgradeVersions, TheListInItsOrder) {
     EXPECT_TRUE(IsBatchStep("1.14.0811.01"));
     EXPECT_TRUE(IsBatchStep("1.14.0812.01"));
     EXPECT_TRUE(IsBatchStep("1.14.0813.01"));
+    EXPECT_TRUE(IsBatchStep("1.14.0814.01"));
     EXPECT_FALSE(IsBatchStep("1.08.1225.01"));
 }
 
