@@ -93,6 +93,27 @@ TEST_F(FormWriteRights, EveryRightTheFormsCheckIsInTheCatalogueOfAFreshDatabase)
                                    << missing.join(QLatin1Char('\n')).toStdString();
 }
 
+// Every function code of a registered form that a tree entry of the demo opens has an entry in a fresh
+// database's catalogue too: a form reached by no tree of a real installation is a form nobody opens,
+// and the writes its buttons make unchecked are held to its entry's right.
+TEST(TreeEntries, EveryFormTheDemosTreesOpenHasAnEntryInAFreshCatalogue) {
+    FormRegistry registry;
+    SetFormRegistry(&registry);
+    RegisterAllForms();
+    SetFormRegistry(nullptr);
+    const Catalogue fresh = FreshCatalogue();
+    const Catalogue demo = ReadCatalogue(TestData::Demo);
+    QStringList missing;
+    for (const QString& code : demo.rightsOfCode.uniqueKeys()) {
+        const FunctionCodeRow* row = FindFunctionCode(code);
+        if (fresh.rightsOfCode.contains(code) || !row || !row->formClass) continue;
+        if (!registry.contains(QString::fromLatin1(row->formClass))) continue;
+        missing << QStringLiteral("%1 (%2, entry needing %3)")
+                       .arg(code, QString::fromLatin1(row->formClass), demo.rightsOfCode.values(code).join(u','));
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "forms only the demo's trees open:\n" << missing.join(u'\n').toStdString();
+}
+
 // The paths a write declared open may name that reach it with no right: the main window itself (its
 // counters, telephone boxes, what it does after the login), the menus of its bar, whose items open
 // their forms by name without a right check, and the numbering and the reading every save and list

@@ -67,11 +67,10 @@ values
   ('100001', '01', '精品', 'JP00012', '后挡太阳膜', 'HDTYM', 5, 0, 0, '套', 900, 900, '远澜S5', 'J-02', '晶膜科技', 'ZB-JP02', ''),
   ('100001', '01', '养护品', 'YP0001', '发动机清洗剂', 'FDJQXJ', 24, 0, 0, '瓶', 68, 68, '通用', 'Y-01', '远澜配件', 'ZB-YP01', '');
 
--- The accessory stock query in the orders group of the business tree, with its actions.
+-- The actions of the accessory stock query (in the orders group of the business tree).
 insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
 select v.gndm, v.gnmc, null, v.sfcd, v.gnpy, v.qxdm
-from (select 'B0911' as gndm, '精品库存查询' as gnmc, '1' as sfcd, 'JPKC' as gnpy, 'B0505' as qxdm
-      union all select 'B091101', '检索', '', '', 'B050501'
+from (select 'B091101' as gndm, '检索' as gnmc, '' as sfcd, '' as gnpy, 'B050501' as qxdm
       union all select 'B091102', '网点库存', '', '', 'B050502'
       union all select 'B091103', '导入', '', '', 'B050503') v
 where not exists (select 1 from xtgn_jxs x where x.gndm = v.gndm);

@@ -26,11 +26,8 @@ values
   ('当日销售', '800001', '张伟', null, '100001'),
   ('车辆保险', '800002', '李娜', null, '100001');
 
--- The message records and the briefings as menu items of the demo's system tree (a fresh
--- installation lists the briefings without the menu flag and the records not at all).
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'S0216', '短信记录查询', null, '1', 'DXJL', 'S0216'
-where not exists (select 1 from xtgn_jxs where gnpy = 'DXJL');
+-- The briefings as a menu item of the demo's system tree (a fresh installation lists them without
+-- the menu flag).
 update xtgn_jxs set sfcd = '1' where gnpy = 'DXTX';
 
 -- The service cards' sector key, scrambled (the simulated reader's cards use the key FFFFFFFFFFFF).

@@ -16,11 +16,6 @@ values ('100002', '远澜城西店', '远澜城西汽车销售服务有限公司
 -- Warehouses that take returned vehicles back.
 insert into ckb (ckh) values ('总库'), ('城东库'), ('城西库');
 
--- The settlement statement in the orders group of the business tree.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0919', '结算单', null, '1', 'JSD', 'B0919'
-where not exists (select 1 from xtgn_jxs where gnpy = 'JSD');
-
 -- Waybills: one accepted (the vehicles of the December stock-in), one on the way with three
 -- vehicles to accept.
 insert into ysxxml (jxsh, ydh, xszyh, wlsh, wlsjc, ysfs, ysjjsj, ysjjr, szsf, sdcs, lc, jhdd, cls, yjddsj, sjddsj,

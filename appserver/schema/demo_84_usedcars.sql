@@ -81,11 +81,6 @@ values
   ('100001', 'G261200001', 'SG', 1, '去电', '收集车辆信息', '完全达成', '约定周六上门评估', '张伟',
    '20261206110000', 'A级', '上门评估');
 
--- The approval list of the used-car prospects in the used-car tree.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0707', '二手车潜在客户审核', null, '1', 'ESC_QZKHSH', 'B0907'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ESC_QZKHSH');
-
 -- The dealer's defeat level: a follow-up in it marks the prospect lost.
 insert into b_khlb (id, lb, ms, ts, jxsh) values (11, 'F级', '战败', 30, '100001');
 

@@ -141,11 +141,6 @@ update esc_jy set yfk = 126000, yjk = 139000 where jxsh = '100001' and zyh = '20
 update esc_jy set yfk = 83000 where jxsh = '100001' and zyh = '2026120908';
 update esc_jy set yfk = 20000, yjk = 10000 where jxsh = '100001' and zyh = '2026120903';
 
--- The used-car tree's row of 收购车辆.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0709', '收购车辆', null, '1', 'ESC_QZSGCL', 'B0909'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ESC_QZSGCL');
-
 -- A month of profit accounts (November 2026): the new-car account as its record form computes it,
 -- the used-car account as imported.
 insert into xshslr (yf, jxsh, cp, yxsml, cjfjs, sksxf, btml, hsml, dyhsxsml, rl, sc, xc, cwlx, bmdlfy_dyhs, cw,

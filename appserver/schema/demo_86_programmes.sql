@@ -13,17 +13,6 @@
 -- Market-activity applications (schdml, items schdnr) 0261200001 … 0261200007: "1" new, "2" passed by the
 -- department manager (sign-offs open), "1" failed, "3", "4", "5" and "6".
 
--- The in-quota, special terminal and opening lists in the marketing group of the business tree.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0611', '额度内广告计划', null, '1', 'ENCX', 'B0611'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ENCX');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0612', '终端专项推广', null, '1', 'ZXCX', 'B0612'
-where not exists (select 1 from xtgn_jxs where gnpy = 'ZXCX');
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0613', '终端开业推广', null, '1', 'KYCX', 'B0613'
-where not exists (select 1 from xtgn_jxs where gnpy = 'KYCX');
-
 insert into jxs_ewcxml (zyh, jxszyh, jxsh, jxsjc, xsgsdm, fxc, swdb, tjr, tjrq, jxszhxgsj, xmfy, mtfy, hjfy,
                         tgbxjhj, sbhjfy, zt, shzt, zt2, qhfzr, hdbj, jzdsfx, xsxz, hdzt, hdksrq, hdjsrq, hddd,
                         hdxs, hdss, xsyg, llyg, ppjsxgyg, rwggnr, dtggnr, shr1, shrq1, shyj1, url)

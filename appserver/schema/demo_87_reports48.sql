@@ -43,11 +43,6 @@ values
   ('100001', '2612000016', '20261211', 87800, 1800, '20261212', '张伟', '远澜E3', 'YLE3015CVT26JYXBLU',
    'LYLE3CA26TK000016', 'E3 1.5L 自动精英型', '天际蓝', '管理员', '1', '孙悦');
 
--- The plan report in the orders group of the business tree.
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B0920', '计划报表', null, '1', 'JHTJ', 'B0920'
-where not exists (select 1 from xtgn_jxs where gnpy = 'JHTJ');
-
 -- The day snapshots of November 2026 (the vehicles in stock now, each day of the month, received on
 -- 1 September), which the daily stock-sales report reads for a range that ended before today.
 with recursive days (n) as (select 1 union all select n + 1 from days where n < 30)

@@ -1,11 +1,5 @@
 -- The dealer organisation's demo rows.
 
--- The salespeople list in the dealer-management tree (function code XSY; the list checks the
--- operator's right position 4 itself).
-insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm)
-select 'B1110', '销售员', null, '1', 'XSY', 'B0701'
-where not exists (select 1 from xtgn_jxs where gnpy = 'XSY');
-
 -- Leaders of the demo staff for the reporting tree (员工隶属): the sales manager under the
 -- general manager's seat, the sales staff under her.
 update zyxx set ssld = '李娜' where fwzh = '100001' and zydm in ('800001', '800003', '800004', '800006');

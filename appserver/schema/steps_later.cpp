@@ -146,20 +146,34 @@ Step catalogueOfEveryCheckedRight() {
     return batchStep("1.14.0813.01", {plain(catalogueEntries(entries))});
 }
 
-// The entries of the forms the function trees open with no right check of their own that the
-// catalogue lacked, so that no such form is reached by no tree (an installation's tree shows an
-// entry to those who hold its right): 配置价格 in the sales group; 在线答疑, 系统改进建议 and 升级说明
-// in the information exchange group of the system tree; the rectification notices (FED), the staff
-// change applications and the site evaluations in the dealer-management group.
+// The entries of the forms the function codes open that the catalogue lacked, so that no such form
+// is reached by no tree (an installation's tree shows an entry to those who hold its right, and the
+// writes of a form whose buttons check none are held to it): 配置价格 in the sales group; the in-quota,
+// special terminal and opening plans in the marketing group; the used-car prospects' approval and the
+// purchased cars in the used-car tree; the accessory stock query (under the market activities' right,
+// as its code checks), the settlement statement and the plan report in the orders group; the
+// salespeople (under the staff's right) with the rectification notices (FED), the staff change
+// applications and the site evaluations in the dealer-management group; the message records in the
+// system group; 在线答疑, 系统改进建议 and 升级说明 in the information exchange group.
 Step catalogueOfTheTreesForms() {
     static const CatalogueEntry entries[] = {
         {"B0207", "配置价格", "B0207", "1", "PZJG"},
-        {"S0311", "在线答疑", "S0311", "1", "ZXDY"},
-        {"S0312", "系统改进建议", "S0312", "1", "GJJY"},
-        {"S0313", "升级说明", "S0313", "1", "SJSM"},
+        {"B0611", "额度内广告计划", "B0611", "1", "ENCX"},
+        {"B0612", "终端专项推广", "B0612", "1", "ZXCX"},
+        {"B0613", "终端开业推广", "B0613", "1", "KYCX"},
+        {"B0709", "二手车潜在客户审核", "B0908", "1", "ESC_QZKHSH"},
+        {"B0710", "收购车辆", "B0909", "1", "ESC_QZSGCL"},
+        {"B0911", "精品库存查询", "B0505", "1", "JPKC"},
+        {"B0919", "结算单", "B0919", "1", "JSD"},
+        {"B0920", "计划报表", "B0920", "1", "JHTJ"},
+        {"B1110", "销售员", "B0701", "1", "XSY"},
         {"B1131", "环境设施(FED)整改", "B1131", "1", "FED"},
         {"B1132", "人员变更申请", "B1132", "1", "ZYTZ"},
         {"B1133", "现场管理考评", "B1133", "1", "JXSJDKP"},
+        {"S0216", "短信记录查询", "S0216", "1", "DXJL"},
+        {"S0311", "在线答疑", "S0311", "1", "ZXDY"},
+        {"S0312", "系统改进建议", "S0312", "1", "GJJY"},
+        {"S0313", "升级说明", "S0313", "1", "SJSM"},
     };
     return batchStep("1.14.0814.01", {plain(catalogueEntries(entries))});
 }

@@ -143,22 +143,26 @@ TEST_P(LaterSteps, TheCatalogueTakesTheEntriesOfEveryCheckedRightAndKeepsItsOwn)
               QString());
 }
 
-// A database of the release before the entries of the trees' forms takes them (配置价格 in the sales
-// group, the information exchange and dealer-management groups' forms) under their groups, and keeps
-// an entry of its own that opens one of those forms under another code; the upgraded catalogue is an
-// installed one's.
+// A database of the release before the entries of the forms the function codes open takes them (配置价格
+// in the sales group, the used-car tree's approval under a code of its own, the information exchange
+// and dealer-management groups' forms …) under their groups, and keeps an entry of its own that opens
+// one of those forms under another code; the upgraded catalogue is an installed one's.
 TEST_P(LaterSteps, TheCatalogueTakesTheEntriesOfTheTreesFormsAndKeepsItsOwn) {
     SchemaInstaller::installBase(ts.db(), QStringLiteral("1.14.0813.01"));
     ts.exec(S("insert into xtgn_jxs (gndm, gnmc, memo, sfcd, gnpy, qxdm) values ('B1139', '人员变更', null, '1', "
               "'ZYTZ', 'B1139')"));
     const QString entries = S("select gndm || ':' || gnpy || ':' || qxdm from xtgn_jxs where gnpy in ('PZJG', 'ZXDY', "
-                              "'GJJY', 'SJSM', 'FED', 'ZYTZ', 'JXSJDKP') order by gndm");
+                              "'GJJY', 'SJSM', 'FED', 'ZYTZ', 'JXSJDKP', 'ESC_QZKHSH', 'ESC_QZSGCL', 'JPKC', "
+                              "'XSY') order by gndm");
     EXPECT_EQ(ts.rows(entries), S("B1139:ZYTZ:B1139"));
 
     ASSERT_TRUE(UpgradeAsLogin(ts, QStringLiteral("1.14.0813.01")));
     EXPECT_EQ(StoredVersion(ts), schema::kCurrentVersion);
-    EXPECT_EQ(ts.rows(entries), S("B0207:PZJG:B0207,B1131:FED:B1131,B1133:JXSJDKP:B1133,B1139:ZYTZ:B1139,"
+    EXPECT_EQ(ts.rows(entries), S("B0207:PZJG:B0207,B0709:ESC_QZKHSH:B0908,B0710:ESC_QZSGCL:B0909,B0911:JPKC:B0505,"
+                                  "B1110:XSY:B0701,B1131:FED:B1131,B1133:JXSJDKP:B1133,B1139:ZYTZ:B1139,"
                                   "S0311:ZXDY:S0311,S0312:GJJY:S0312,S0313:SJSM:S0313"));
+    EXPECT_EQ(ts.scalar(S("select count(*) from xtgn_jxs where gndm in ('B0611', 'B0612', 'B0613', 'B0919', 'B0920', "
+                          "'S0216')")).toInt(), 6);
     EXPECT_EQ(ts.rows(S("select gnmc || '|' || sfcd from xtgn_jxs where gndm in ('B0207', 'S0311') order by gndm")),
               S("配置价格|1,在线答疑|1"));
     EXPECT_EQ(ts.rows(S("select c.gndm from xtgn_jxs c where length(c.gndm) > 3 and not exists (select 1 from "

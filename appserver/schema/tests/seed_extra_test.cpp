@@ -44,7 +44,7 @@ TEST_P(SeedRows, CountsPerTable) {
         {"cssz", "1=1", 17},
         {"jxs_cssz", "jxsh = '888888' and fgsh = ''", 15},
         {"jxs_cssz", "jxsh <> '888888'", 0},
-        {"xtgn_jxs", "1=1", 580},
+        {"xtgn_jxs", "1=1", 590},
         {"xtgn", "1=1", 82},
         {"js_gn", "1=1", 52},
         {"b_khlb", "jxsh is null", 5},
@@ -179,8 +179,8 @@ TEST_P(SeedRows, FunctionCatalogueAfterMovesAndRenames) {
         count(S("select count(*) from (select gndm from xtgn_jxs group by gndm having count(*) > 1) d")), 0);
     EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo = ''")), 9);
     // The rights of every form's checks added by 1.14.0813.01 (seventy entries) and the entries of the
-    // trees' forms added by 1.14.0814.01 (seven) carry no memo either.
-    EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo is null")), 571);
+    // forms the function codes open added by 1.14.0814.01 (seventeen) carry no memo either.
+    EXPECT_EQ(count(S("select count(*) from xtgn_jxs where memo is null")), 581);
 }
 
 // The main entries of the three trees, each with its function code, caption and right.
