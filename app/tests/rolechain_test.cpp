@@ -1,8 +1,8 @@
 // The end of the sale chain as each role of the demo works it, through the function tree and the
 // real forms on the socket server, on SQLite and PostgreSQL: the sales consultant (张伟, whose role
-// works the whole sale chain) and the sales manager (李娜) find 出库处理 in their tree, record the PDI
-// of the invoiced car waiting for it and hand the checked car over; the manager searches the
-// receiving notes.
+// works the whole sale chain), the sales manager (李娜) and the administrator find 出库处理 in their
+// tree, record the PDI of the invoiced car waiting for it and hand the checked car over; the manager
+// searches the receiving notes.
 #include "app/allforms.h"
 #include "contracts/ckcl.h"
 #include "contracts/tests/walkthroughfixture.h"
@@ -70,6 +70,11 @@ TEST_P(RoleChain, TheManagerRecordsThePdiHandsTheCarOverAndSearchesTheReceivingN
     ASSERT_TRUE(receiving);
     press(receiving, "检索");
     EXPECT_EQ(dialogs().pending(), 0);
+}
+
+TEST_P(RoleChain, TheAdministratorRecordsThePdiAndHandsTheCarOver) {
+    ASSERT_NO_FATAL_FAILURE(logInAgainAs(LoginAs()));
+    ASSERT_NO_FATAL_FAILURE(pdiAndHandover());
 }
 
 TARVIK_ON_EVERY_BACKEND(RoleChain);

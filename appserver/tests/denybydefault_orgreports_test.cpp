@@ -116,6 +116,17 @@ const Case kHeldByARight[] = {
      "select count(*) from xsrgk where jxsh = '100001'", "销售日管控（R0294）"},
     {"the used-car profit accounts (reports)", "update escywmlhs set dyz = 0 where jxsh = '100001'",
      "select count(*) from escywmlhs where dyz = 0", "二手车业务毛利核算（B0314）"},
+    // The forms the function tree opens, whose buttons check no right: their entries' rights.
+    {"a question of 在线答疑 (organisation)",
+     "insert into zxjd_jxs (jxsh, czymc, wt, zt) values ('100001', '无权限', '问', '0')",
+     "select count(*) from zxjd_jxs where wt = '问'", "在线答疑（S0311）"},
+    {"a suggestion of 系统改进建议 (organisation)",
+     "insert into xtgj_jxs (jxsh, czy, gjnr, zt) values ('100001', '无权限', '建议', '0')",
+     "select count(*) from xtgj_jxs where gjnr = '建议'", "系统改进建议（S0312）"},
+    {"a rectification notice (organisation)", "update jxszgml set zt = '2' where jxsh = '100001'",
+     "select count(*) from jxszgml where zt = '2'", "FED·整改通知（B1131）"},
+    {"a staff change application (organisation)", "delete from zysqd where fwzh = '100001' and zt = '1'",
+     "select count(*) from zysqd", "人员变更申请（B1132）"},
 };
 
 // Writes no line permits on a table forms write otherwise: a column no form changes, a delete no form
@@ -130,8 +141,6 @@ const Case kNoLineForTheWrite[] = {
 const Case kOpen[] = {
     {"a notice's receipt", "update tzggnr set hzzt = '1', ckrmc = '无权限' where bh = 'TZ00000001' and fwzh = '100001'",
      "select count(*) from tzggnr where ckrmc = '无权限'", ""},
-    {"a question of 在线答疑", "insert into zxjd_jxs (jxsh, czymc, wt, zt) values ('100001', '无权限', '问', '0')",
-     "select count(*) from zxjd_jxs where czymc = '无权限'", ""},
     {"a document number", "exec sp_getzyh 'hjxx', '202612'", "select count(*) from jxsk", ""},
 };
 
@@ -167,7 +176,6 @@ TEST_P(DenyByDefaultOrgReports, WhatAPathReachesWithoutARightStaysOpen) {
     for (const Case& k : kOpen)
         expectCase(*c, k);
     EXPECT_EQ(rows("select hzzt from tzggnr where bh = 'TZ00000001' and fwzh = '100001'"), S("1"));
-    EXPECT_EQ(rows("select count(*) from zxjd_jxs where czymc = '无权限'"), S("1"));
 }
 
 TARVIK_ON_EVERY_BACKEND(DenyByDefaultOrgReports);
