@@ -345,6 +345,12 @@ void ClientDataSet::LoadFromPacket(const DataPacket& packet) {
     d->fireScroll();
 }
 
+QString ClientDataSet::UpdateTable() const {
+    if (!d->active || !d->store) return QString();
+    if (!d->store->tableName.isEmpty() || !d->master) return d->store->tableName;
+    return d->masterField.toLower();
+}
+
 DataPacket ClientDataSet::Data() const {
     if (!d->active || !d->store) {
         DataPacket p;
