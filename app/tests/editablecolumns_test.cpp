@@ -7,6 +7,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/writerights.h"
 #include "core/datam.h"
+#include "core/datam2.h"
 #include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/queries.h"
@@ -43,6 +44,7 @@ struct OfferedColumn {
     QString table;
     QString column;
     WriteRights::Write write = WriteRights::Update;
+    QString procedure; // the procedure the save hands the rows to, when it does
 };
 
 // Whether the widget is there for the operator to use: enabled, not read-only, and not hidden by
@@ -67,8 +69,8 @@ class EditableColumns : public FormWriteRights {
         FormWriteRights::SetUp();
         // The data modules' datasets are shared by the forms: one holds what the last form to open it
         // put there, in that form's mode (a list's stored rows under an editor made for a new one).
-        for (QObject* module : {static_cast<QObject*>(dm), static_cast<QObject*>(dm2)})
-            for (ClientDataSet* ds : module->findChildren<ClientDataSet*>()) {
+        for (const QVector<ClientDataSet*>* module : {&dm->DataSets(), &dm2->DataSets()})
+            for (ClientDataSet* ds : *module) {
                 shared_.insert(ds);
                 listening_.append({ds, ds->AfterOpen.connect([this](ClientDataSet& opened) {
                                        openedForTheForm_.insert(&opened);
@@ -120,7 +122,8 @@ class EditableColumns : public FormWriteRights {
         if (!columnsOf(table).contains(column)) return std::nullopt;
         const bool inserting = ds->State() == dsInsert || (!ds->IsEmpty() && ds->GetUpdateStatus() == UpdateStatus::usInserted);
         if (!inserting && ds->IsEmpty()) return std::nullopt; // no row to change
-        return OfferedColumn{control, table, column, inserting ? WriteRights::Insert : WriteRights::Update};
+        return OfferedColumn{control, table, column, inserting ? WriteRights::Insert : WriteRights::Update,
+                             ds->StoredByProcedure()};
     }
 
     // Every column the form leaves its operator to change: each bound control (edit, memo, drop-down,
@@ -154,15 +157,16 @@ class EditableColumns : public FormWriteRights {
         const WriteRights& declared = WriteRights::declared();
         for (const OfferedColumn& o : offeredColumns(form)) {
             ++seen_;
-            const QString what = o.write == WriteRights::Insert
-                                     ? QStringLiteral("insert %1").arg(o.table)
-                                     : QStringLiteral("update %1.%2").arg(o.table, o.column);
+            const QString what = !o.procedure.isEmpty()       ? QStringLiteral("exec %1").arg(o.procedure)
+                                 : o.write == WriteRights::Insert ? QStringLiteral("insert %1").arg(o.table)
+                                                                  : QStringLiteral("update %1.%2").arg(o.table, o.column);
             const QString line = QStringLiteral("%1: %2 offers %3.%4 (%5)").arg(where, o.control, o.table, o.column, what);
-            if (keptByServer(o.table)) {
+            if (o.procedure.isEmpty() && keptByServer(o.table)) {
                 faults_ << line + QStringLiteral(", a table only the server writes");
                 continue;
             }
-            const WriteRights::Permit p = declared.permit(o.write, o.table, o.column);
+            const WriteRights::Permit p = o.procedure.isEmpty() ? declared.permit(o.write, o.table, o.column)
+                                                                : declared.permit(WriteRights::Exec, o.procedure);
             if (p.open) continue;
             if (p.rights.isEmpty()) {
                 faults_ << line + QStringLiteral(", which no line permits: the save is refused to everyone");
@@ -265,6 +269,7 @@ std::shared_ptr<void> priceLogOfAVehicle() {
 TEST_F(EditableColumns, EveryColumnAFormLeavesEditableIsDeclaredForItsRights) {
     dialogs().setLenient(true);
     dialogs().setLenientModals(true);
+    dialogs().setLenientFileDialogs(true);
     int editors = 0;
     const QMultiHash<QString, QString> catalogue = EntryRightsOfTheCatalogue();
     const QHash<QString, FindRow> more = {{S("Tcljjtzf"), priceLogOfAVehicle}, {S("Tcljjtz_xgf"), priceLogOfAVehicle}};
@@ -287,14 +292,19 @@ TEST_F(EditableColumns, EveryColumnAFormLeavesEditableIsDeclaredForItsRights) {
                 QStringList opened = rights;
                 if (!a->decl().rightCode.isEmpty()) opened << withEntriesAbove(a->decl().rightCode);
                 const QString where = cls + QStringLiteral("·") + a->decl().caption;
-                dialogs().clear();
-                dialogs().expectModal([&](QDialog& editor) {
+                // The editor the action opens (a form that it opens in turn is left unseen).
+                int depth = 0;
+                dialogs().setUnexpectedModalScript([&](QDialog& editor) {
+                    if (depth > 0) return;
+                    ++depth;
                     ++editors;
                     QApplication::processEvents();
                     judge(editor, where + QStringLiteral(" → ") + editor.objectName(), opened);
                     dropEdits(editor);
+                    --depth;
                 });
                 a->run();
+                dialogs().setUnexpectedModalScript({});
                 QApplication::processEvents();
                 dialogs().clear();
                 // A list its action made editable in place offers its columns itself.

@@ -265,6 +265,8 @@ const QHash<QString, Preparation>& Preparations() {
     static const Preparation message{[]() -> std::shared_ptr<void> {
         OpenWith(*dm->cds_ywxx, CareSql("latest_messages"),
                  {{QStringLiteral("czydm"), OperatorCode}, {QStringLiteral("jxsh"), DealerCode}});
+        // Read whole, whichever page of the message list filtered it last.
+        dm->cds_ywxx->SetFiltered(false);
         if (dm->cds_ywxx->IsEmpty()) {
             dm->cds_ywxx->Append();
             dm->cds_ywxx->Post();

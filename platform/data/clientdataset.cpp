@@ -351,6 +351,15 @@ QString ClientDataSet::UpdateTable() const {
     return d->masterField.toLower();
 }
 
+QString ClientDataSet::StoredByProcedure() const {
+    if (d->storedBy.isEmpty() && d->master) return d->master->StoredByProcedure();
+    return d->storedBy;
+}
+
+void ClientDataSet::SetStoredByProcedure(const QString& name) {
+    d->storedBy = name.trimmed().toLower();
+}
+
 DataPacket ClientDataSet::Data() const {
     if (!d->active || !d->store) {
         DataPacket p;
