@@ -11,6 +11,7 @@
 #include "core/dispatch.h"
 #include "core/pub.h"
 #include "core/queries.h"
+#include "decorations/kcclzs.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/datasetmodel.h"
 #include "platform/ui/datagrid.h"
@@ -318,4 +319,27 @@ TEST_F(EditableColumns, EveryColumnAFormLeavesEditableIsDeclaredForItsRights) {
                                    << faults_.join(u'\n').toStdString();
     EXPECT_GT(seen_, 200);
     EXPECT_GT(editors, 30);
+}
+
+TARVIK_DRIVES_WRITE_RIGHTS(TheAccessoryLinesChanged, "B010614");
+// 保存 of the accessory details after a fitted accessory's line was changed (its remark, below the
+// lines, as 修改 changes its price and count): an update of the line, which the details offer under the
+// right of their 修改; refused to an operator without it, told as the save's failure and changing
+// nothing, and stored for one holding it, where before no operator's save of a changed line was taken.
+TEST_F(FormWriteRights, TheAccessoryLinesChangedAreStoredUnderTheRightOfTheirChange) {
+    const QString remark =
+        S("select coalesce(memo, '') from kcclzs where dph = 'LYLE3CA26TK000201' and zsdm = 'ZH-FILM-02'");
+    const QString before = text(remark);
+    const auto change = [this](bool refused) {
+        Tkcclzsf form;
+        form.dph->setText(S("LYLE3CA26TK000201"));
+        OpenWith(*form.cds_kcclzs, QStringLiteral("select * from kcclzs where dph = :dph"),
+                 {{QStringLiteral("dph"), form.dph->text()}});
+        ASSERT_TRUE(standOn(form.cds_kcclzs, "zsdm", S("ZH-FILM-02")));
+        form.memo->setPlainText(S("前挡加厚膜"));
+        expectRefused(refused);
+        dialogs().expectInfo(told(refused, "精品明细保存失败。 ", "精品明细保存成功。 "));
+        form.SaveAction->run();
+    };
+    refusedThenAllowed({S("B010614")}, change, remark, before, S("前挡加厚膜"));
 }
