@@ -52,8 +52,8 @@ struct OfferedColumn {
 // its form (a page of a tab or stack that is not turned to still counts).
 bool offeredToUse(const QWidget* w, const QWidget* form) {
     if (!w->isEnabled() || IsReadOnlyEdit(w)) return false;
-    if (const auto* box = qobject_cast<const QComboBox*>(w); box && box->isEditable() && box->lineEdit() &&
-                                                             box->lineEdit()->isReadOnly())
+    if (const auto* box = qobject_cast<const QComboBox*>(w);
+        box && box->isEditable() && box->lineEdit() && box->lineEdit()->isReadOnly())
         return false;
     for (const QWidget* p = w; p && p != form; p = p->parentWidget())
         if (p->isHidden() && !qobject_cast<const QStackedWidget*>(p->parentWidget())) return false;
@@ -61,7 +61,8 @@ bool offeredToUse(const QWidget* w, const QWidget* form) {
 }
 
 QString describeControl(const QObject* o) {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
 }
 
 class EditableColumns : public FormWriteRights {
@@ -121,7 +122,8 @@ class EditableColumns : public FormWriteRights {
         if (table.isEmpty()) return std::nullopt;
         const QString column = f->FieldName().toLower();
         if (!columnsOf(table).contains(column)) return std::nullopt;
-        const bool inserting = ds->State() == dsInsert || (!ds->IsEmpty() && ds->GetUpdateStatus() == UpdateStatus::usInserted);
+        const bool inserting =
+            ds->State() == dsInsert || (!ds->IsEmpty() && ds->GetUpdateStatus() == UpdateStatus::usInserted);
         if (!inserting && ds->IsEmpty()) return std::nullopt; // no row to change
         return OfferedColumn{control, table, column, inserting ? WriteRights::Insert : WriteRights::Update,
                              ds->StoredByProcedure()};
@@ -143,9 +145,12 @@ class EditableColumns : public FormWriteRights {
                 continue;
             const DataSetModel* model = grid->dataModel();
             for (int c = 0; c < model->columnCount(); ++c) {
-                if (grid->isColumnHidden(c) || !(model->flags(model->index(0, c)) & Qt::ItemIsEditable)) continue;
+                if (grid->isColumnHidden(c) || !(model->flags(model->index(0, c)) & Qt::ItemIsEditable))
+                    continue;
                 Field* f = model->fieldAt(c);
-                if (auto w = writeOf(grid->dataSet(), f, describeControl(grid) + QLatin1Char('.') + (f ? f->FieldName() : QString())))
+                if (auto w =
+                        writeOf(grid->dataSet(), f,
+                                describeControl(grid) + QLatin1Char('.') + (f ? f->FieldName() : QString())))
                     out << *w;
             }
         }
@@ -158,16 +163,19 @@ class EditableColumns : public FormWriteRights {
         const WriteRights& declared = WriteRights::declared();
         for (const OfferedColumn& o : offeredColumns(form)) {
             ++seen_;
-            const QString what = !o.procedure.isEmpty()       ? QStringLiteral("exec %1").arg(o.procedure)
-                                 : o.write == WriteRights::Insert ? QStringLiteral("insert %1").arg(o.table)
-                                                                  : QStringLiteral("update %1.%2").arg(o.table, o.column);
-            const QString line = QStringLiteral("%1: %2 offers %3.%4 (%5)").arg(where, o.control, o.table, o.column, what);
+            const QString what = !o.procedure.isEmpty() ? QStringLiteral("exec %1").arg(o.procedure)
+                                 : o.write == WriteRights::Insert
+                                     ? QStringLiteral("insert %1").arg(o.table)
+                                     : QStringLiteral("update %1.%2").arg(o.table, o.column);
+            const QString line =
+                QStringLiteral("%1: %2 offers %3.%4 (%5)").arg(where, o.control, o.table, o.column, what);
             if (o.procedure.isEmpty() && keptByServer(o.table)) {
                 faults_ << line + QStringLiteral(", a table only the server writes");
                 continue;
             }
-            const WriteRights::Permit p = o.procedure.isEmpty() ? declared.permit(o.write, o.table, o.column)
-                                                                : declared.permit(WriteRights::Exec, o.procedure);
+            const WriteRights::Permit p = o.procedure.isEmpty()
+                                              ? declared.permit(o.write, o.table, o.column)
+                                              : declared.permit(WriteRights::Exec, o.procedure);
             if (p.open) continue;
             if (p.rights.isEmpty()) {
                 faults_ << line + QStringLiteral(", which no line permits: the save is refused to everyone");
@@ -180,7 +188,8 @@ class EditableColumns : public FormWriteRights {
                 for (const QString& permitted : p.rights)
                     held = held || permitted == r || (r.size() >= 5 && permitted.startsWith(r));
             if (!held)
-                faults_ << line + QStringLiteral(", permitted to %1 but not to %2, the rights the form stands under")
+                faults_ << line + QStringLiteral(
+                                      ", permitted to %1 but not to %2, the rights the form stands under")
                                       .arg(p.rights.join(u' '), rights.join(u' '));
         }
     }
@@ -250,10 +259,11 @@ void runSearch(QWidget& form) {
 // log of that vehicle that 历史进价 opens, shown.
 std::shared_ptr<void> priceLogOfAVehicle() {
     QString dph;
-    QueryString(QStringLiteral("select min(dph) as dph from clmxzk where jxsh = :jxsh"), QStringLiteral("dph"), dph,
-                {{QStringLiteral("jxsh"), DealerCode}});
+    QueryString(QStringLiteral("select min(dph) as dph from clmxzk where jxsh = :jxsh"),
+                QStringLiteral("dph"), dph, {{QStringLiteral("jxsh"), DealerCode}});
     EXPECT_FALSE(dph.isEmpty());
-    EXPECT_TRUE(AppendPriceChangeLog(dph, QStringLiteral("100000"), QStringLiteral("98000"), QStringLiteral("20261201")));
+    EXPECT_TRUE(AppendPriceChangeLog(dph, QStringLiteral("100000"), QStringLiteral("98000"),
+                                     QStringLiteral("20261201")));
     OpenWith(*dm->cds_clcx, QStringLiteral("select * from clmxzk where jxsh = :jxsh and dph = :dph"),
              {{QStringLiteral("jxsh"), DealerCode}, {QStringLiteral("dph"), dph}});
     auto log = std::make_shared<Tcljjtzf>(dph);
@@ -273,7 +283,8 @@ TEST_F(EditableColumns, EveryColumnAFormLeavesEditableIsDeclaredForItsRights) {
     dialogs().setLenientFileDialogs(true);
     int editors = 0;
     const QMultiHash<QString, QString> catalogue = EntryRightsOfTheCatalogue();
-    const QHash<QString, FindRow> more = {{S("Tcljjtzf"), priceLogOfAVehicle}, {S("Tcljjtz_xgf"), priceLogOfAVehicle}};
+    const QHash<QString, FindRow> more = {{S("Tcljjtzf"), priceLogOfAVehicle},
+                                          {S("Tcljjtz_xgf"), priceLogOfAVehicle}};
     ForEachRegisteredForm(
         [&](const QString& cls, QWidget& made) {
             QPointer<QWidget> form(&made);
