@@ -323,8 +323,8 @@ const QVector<ComputedChecks>& tarvik::testing::ComputedChecksOfTheSources() {
     return table;
 }
 
-void tarvik::testing::ForEachRegisteredForm(const std::function<void(const QString& formClass, QWidget& form)>& each,
-                                            const QHash<QString, FindRow>& more) {
+void tarvik::testing::ForEachRegisteredForm(
+    const std::function<void(const QString& formClass, QWidget& form)>& each, const QHash<QString, FindRow>& more) {
     QStringList classes = Forms().classNames();
     classes.sort();
     for (const QString& cls : classes) {
