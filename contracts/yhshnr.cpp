@@ -28,6 +28,8 @@ Tyhshnrf::Tyhshnrf(QWidget* parent) : DocumentForm(dm2->cds_yhsh, parent) {
     setWindowTitle(S("优惠审批"));
     setCloseQuestion(S("您确认放弃修改吗？             "));
     setFieldsPerRow(2);
+    // The approved amount and the opinion are stored by the approval's procedure, which takes them.
+    setStoredByProcedure(QStringLiteral("wx_yhsh_sp"));
     sh = addAction({.caption = S("审批")}, [this] { shClick(); });
     sh->setObjectName(QStringLiteral("sh"));
     Close_btn = addAction({.caption = S("关闭")}, [this] { reject(); });

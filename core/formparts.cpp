@@ -2,6 +2,7 @@
 
 #include "core/sjxz.h"
 #include "platform/data/clientdataset.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorboundary.h"
 
 #include <QGridLayout>
@@ -43,6 +44,10 @@ QPushButton* AddDateButton(QWidget* control, ClientDataSet* dataSet, const QStri
     dots->setObjectName(field + QStringLiteral("_btn"));
     dots->setAutoDefault(false);
     dots->setMaximumWidth(28);
+    // The button writes the field: it is bound to it as the field's own control is, so that what
+    // walks a form's bound controls (the field captions, the checks of what a form offers to
+    // change) finds it among them.
+    (new FieldLink(dots, {}))->bind(dataSet, field);
     QPointer<ClientDataSet> ds(dataSet);
     QObject::connect(dots, &QPushButton::clicked, owner, [ds, field, owner] {
         RunGuarded([ds, field, owner] {

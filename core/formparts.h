@@ -43,7 +43,7 @@ class ClientDataSet;
 
 // The "..." button beside a date field's control: while the dataset is open it picks a day and,
 // on OK, stores its eight digits in the field (the record put into edit mode); a cancelled pick
-// changes nothing. Named field + "_btn".
+// changes nothing. Named field + "_btn"; bound to the field (a FieldLink of its own) as its control is.
 QPushButton* AddDateButton(QWidget* control, ClientDataSet* dataSet, const QString& field);
 
 } // namespace tarvik

@@ -56,6 +56,9 @@ OrderEditor::OrderEditor(Tddmlf* list, const char* name, const char* caption, QW
     body_ = new QVBoxLayout;
     layout->addLayout(body_, 1);
     ClientDataSet* order = dm->cds_ddml;
+    // The order and its lines go to the server as one document of the order's procedure.
+    for (ClientDataSet* ds : {order, dm->ddnr, dm->cds_ddnr})
+        ds->SetStoredByProcedure(QStringLiteral("sp_saveddml"));
     int n = 0;
     auto place = [&](const char* label, QWidget* w) {
         header_->addWidget(new QLabel(QString::fromUtf8(label), this), n / 5, (n % 5) * 2, Qt::AlignRight);

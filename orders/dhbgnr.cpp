@@ -23,6 +23,9 @@ Tdhbgnrf::Tdhbgnrf(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dhbgnrf"));
     setWindowTitle(QStringLiteral("折扣申请报告"));
     ClientDataSet* header = dm->cds_dhbgml;
+    // The request and its lines go to the server as one document of the request's procedure.
+    header->SetStoredByProcedure(QStringLiteral("sp_savedhbg"));
+    dm->cds_dhbgnr->SetStoredByProcedure(QStringLiteral("sp_savedhbg"));
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), QStringLiteral("保存这份计划"), [this] { save(); });

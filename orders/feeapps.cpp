@@ -155,6 +155,8 @@ FeeApplicationDialog::FeeApplicationDialog(FeeKind kind, QWidget* parent) : QDia
     setObjectName(QString::fromLatin1(textsOf(kind).dialogName));
     setWindowTitle(QString::fromUtf8(textsOf(kind).dialogCaption));
     ClientDataSet* app = applicationsOf(kind);
+    // The application goes to the server as one document of the applications' procedure.
+    app->SetStoredByProcedure(QStringLiteral("sp_savefysq"));
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     SaveAction = AddToolAction(this, bar, QStringLiteral("保存"), QStringLiteral("保存这份计划"), [this] { save(); });

@@ -25,6 +25,9 @@ Tjxstcclxjf::Tjxstcclxjf(Tjxstcclmlf* list) : QDialog(list), list_(list) {
     setObjectName(QStringLiteral("jxstcclxjf"));
     setWindowTitle(QStringLiteral("经销商退车处理"));
     ClientDataSet* header = list->cds_tcclml;
+    // The return and its lines go to the server as one document of the return's procedure.
+    header->SetStoredByProcedure(QStringLiteral("sp_savetcclml"));
+    list->cds_tcclnr->SetStoredByProcedure(QStringLiteral("sp_savetcclml"));
     auto* layout = new QVBoxLayout(this);
     QToolBar* bar = TopToolBar(this, layout);
     DeleteAction = AddToolAction(this, bar, QStringLiteral("删除"), [this] { deleteLine(); });

@@ -92,20 +92,21 @@ Tggysnrf::Tggysnrf(ClientDataSet* budgets, QWidget* parent) : EntryForm(parent) 
     AddToolAction(this, bar, QStringLiteral("关闭"), [this] { reject(); });
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
+    // The dialog has no command that stores a change, so that it offers none: every box shows the
+    // budget and takes no typing (what was typed would stay in the list's change log, never saved).
     struct Box {
         const char *caption, *field;
-        bool readOnly;
         QStringList codes;
     };
-    const Box boxes[] = {{"经销商号", "jxsh", true, {}},
-                         {"分公司号", "fgsh", false, {}},
-                         {"部门", "bm", false, {QStringLiteral("销售"), QStringLiteral("服务")}},
-                         {"广告类型", "gglx", false, {QStringLiteral("广告费"), QStringLiteral("宣传费")}},
-                         {"*预算年份", "nf", false, {}},
-                         {"日期", "rq", true, {}},
-                         {"操作员", "czymc", true, {}},
-                         {"金额", "je", false, {}},
-                         {"备注", "memo", false, {}}};
+    const Box boxes[] = {{"经销商号", "jxsh", {}},
+                         {"分公司号", "fgsh", {}},
+                         {"部门", "bm", {QStringLiteral("销售"), QStringLiteral("服务")}},
+                         {"广告类型", "gglx", {QStringLiteral("广告费"), QStringLiteral("宣传费")}},
+                         {"*预算年份", "nf", {}},
+                         {"日期", "rq", {}},
+                         {"操作员", "czymc", {}},
+                         {"金额", "je", {}},
+                         {"备注", "memo", {}}};
     int row = 0;
     for (const Box& b : boxes) {
         auto* label = new QLabel(QString::fromUtf8(b.caption), this);
@@ -114,7 +115,7 @@ Tggysnrf::Tggysnrf(ClientDataSet* budgets, QWidget* parent) : EntryForm(parent) 
         }
         QWidget* control = CreateBoundControl(
             budgets, {.field = QLatin1String(b.field), .editor = b.codes.isEmpty() ? Editor::Text : Editor::Combo,
-                      .codes = b.codes, .readOnly = b.readOnly},
+                      .codes = b.codes, .readOnly = true},
             this);
         if (auto* e = qobject_cast<QLineEdit*>(control)) {
             if (QLatin1String(b.field) == QLatin1String("nf")) e->setMaxLength(4);

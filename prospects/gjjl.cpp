@@ -124,6 +124,8 @@ void Tgjjl_f::OpenClick() {
     OpenWith(*dm->cds_gkjd, KhdaSql("prospect"),
              {{QStringLiteral("jxsh"), jxsh}, {QStringLiteral("zyh"), zyh}});
     Tgkjdgjf entry(this);
+    // The list shows a follow-up only: the entry stores nothing of it, so that it offers nothing to change.
+    entry.ShowOnly = true;
     entry.save_btn->setVisible(false);
     entry.sh_btn->setVisible(false);
     ExecModal(entry);

@@ -120,6 +120,7 @@ void Tgkjdgjf::firstShown() {
             sh_btn->setEnabled(true);
             qobject_cast<DBMemo*>(control(QStringLiteral("qrmemo")))->setReadOnly(false);
         }
+        if (ShowOnly) showOnly();
     });
 }
 

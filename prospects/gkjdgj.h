@@ -27,6 +27,8 @@ class Tgkjdgjf : public DocumentForm {
     ~Tgkjdgjf() override;
 
     QString EntryMode; // "new" inserts; anything else changes the current follow-up
+    // Shows the follow-up without a save or an approval: nothing of it is offered to change.
+    bool ShowOnly = false;
     // The prospect editor that opened the form, whose save button follows the reread prospect.
     QPointer<DocumentForm> Prospect;
 

@@ -36,6 +36,8 @@ namespace tarvik {
 Tesc_clkc_xj_f::Tesc_clkc_xj_f(ClientDataSet* deals, QWidget* parent) : DocumentForm(deals, parent) {
     setObjectName(QStringLiteral("esc_clkc_xj_f"));
     setWindowTitle(S("二手车库存新增"));
+    // The new car goes to the server as one document of the direct entry's procedure.
+    setStoredByProcedure(QStringLiteral("sp_esc_zjrk"));
     buildFields();
     confirm_btn = addAction({.caption = S("确认")}, [this] { confirmClick(); });
     confirm_btn->setObjectName(QStringLiteral("confirm_btn"));

@@ -49,6 +49,8 @@ const QStringList& fixedFields() {
 Tesc_xs1_xj_f::Tesc_xs1_xj_f(QWidget* parent) : DocumentForm(dm2->cds_esc_jy, parent) {
     setObjectName(QStringLiteral("esc_xs1_xj_f"));
     setWindowTitle(S("二手车销售合同"));
+    // The sale goes to the server as one document of the sales' procedure (SaveUsedCarSale).
+    setStoredByProcedure(QStringLiteral("sp_esc_xs_bc"));
     buildFields();
     auto named = [](FormAction* a, const char* name) {
         a->setObjectName(QString::fromUtf8(name));

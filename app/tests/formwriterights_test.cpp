@@ -266,6 +266,8 @@ const QHash<QString, Preparation>& Preparations() {
     static const Preparation message{[]() -> std::shared_ptr<void> {
         OpenWith(*dm->cds_ywxx, CareSql("latest_messages"),
                  {{QStringLiteral("czydm"), OperatorCode}, {QStringLiteral("jxsh"), DealerCode}});
+        // Read whole, whichever page of the message list filtered it last.
+        dm->cds_ywxx->SetFiltered(false);
         if (dm->cds_ywxx->IsEmpty()) {
             dm->cds_ywxx->Append();
             dm->cds_ywxx->Post();
@@ -322,14 +324,17 @@ const QVector<ComputedChecks>& tarvik::testing::ComputedChecksOfTheSources() {
     return table;
 }
 
-void tarvik::testing::ForEachActionOfTheRegisteredForms(
-    const std::function<void(const QString& formClass, const ActionSpec& action)>& each) {
+void tarvik::testing::ForEachRegisteredForm(
+    const std::function<void(const QString& formClass, QWidget& form)>& each, const QHash<QString, FindRow>& more) {
     QStringList classes = Forms().classNames();
     classes.sort();
     for (const QString& cls : classes) {
         if (kMadeOnlyByTheirList.contains(cls)) continue;
         std::shared_ptr<void> found;
-        if (Preparations().contains(cls)) found = Preparations().value(cls).find();
+        if (Preparations().contains(cls))
+            found = Preparations().value(cls).find();
+        else if (more.contains(cls))
+            found = more.value(cls)();
         QPointer<QWidget> form;
         try {
             form = Forms().create(cls);
@@ -339,10 +344,17 @@ void tarvik::testing::ForEachActionOfTheRegisteredForms(
         // A factory that makes nothing would hide every action of its form from the check.
         EXPECT_TRUE(form) << cls.toStdString() << " is made by no factory, so none of its actions is seen";
         if (!form) continue;
-        for (FormAction* a : form->findChildren<FormAction*>())
-            each(cls, a->decl());
+        each(cls, *form);
         delete form.data();
     }
+}
+
+void tarvik::testing::ForEachActionOfTheRegisteredForms(
+    const std::function<void(const QString& formClass, const ActionSpec& action)>& each) {
+    ForEachRegisteredForm([&](const QString& cls, QWidget& form) {
+        for (FormAction* a : form.findChildren<FormAction*>())
+            each(cls, a->decl());
+    });
 }
 
 // The catalogue's captions of each right (the function tree's names of the actions).

@@ -20,6 +20,7 @@
 #include "testing/formstest.h"
 #include "testing/loggedintransport.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -168,9 +169,14 @@ using FieldValues = std::vector<std::pair<const char*, const char*>>;
 // The same with fields and values written in UTF-8.
 void put(ClientDataSet* ds, const FieldValues& values);
 
+// What finds the row a form works on before it is made, and what is given back after.
+using FindRow = std::function<std::shared_ptr<void>()>;
 // Makes every registered form (those made only by their list aside, those working on a row their
-// caller finds given one) and hands each of its actions' declarations to each, as the operator
-// logged in.
+// caller finds given one; `more` finds it for forms of a check's own) and hands each to each, as the
+// operator logged in; the form is deleted after, unless each has ended it.
+void ForEachRegisteredForm(const std::function<void(const QString& formClass, QWidget& form)>& each,
+                           const QHash<QString, FindRow>& more = {});
+// The same, handing each of every form's actions' declarations to each.
 void ForEachActionOfTheRegisteredForms(
     const std::function<void(const QString& formClass, const ActionSpec& action)>& each);
 

@@ -345,6 +345,21 @@ void ClientDataSet::LoadFromPacket(const DataPacket& packet) {
     d->fireScroll();
 }
 
+QString ClientDataSet::UpdateTable() const {
+    if (!d->active || !d->store) return QString();
+    if (!d->store->tableName.isEmpty() || !d->master) return d->store->tableName;
+    return d->masterField.toLower();
+}
+
+QString ClientDataSet::StoredByProcedure() const {
+    if (d->storedBy.isEmpty() && d->master) return d->master->StoredByProcedure();
+    return d->storedBy;
+}
+
+void ClientDataSet::SetStoredByProcedure(const QString& name) {
+    d->storedBy = name.trimmed().toLower();
+}
+
 DataPacket ClientDataSet::Data() const {
     if (!d->active || !d->store) {
         DataPacket p;

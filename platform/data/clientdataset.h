@@ -101,6 +101,15 @@ class ClientDataSet : public QObject {
     void EmptyDataSet(); // drops every row and the change log
     void LoadFromPacket(const DataPacket& packet);
     DataPacket Data() const; // current rows (deleted ones left out), data columns only
+    // The table ApplyUpdates writes the rows to: the one their packet names (the server's reading
+    // of the command text), for a nested dataset whose packet names none its field of the master.
+    // Empty while closed, for an in-memory dataset and for rows no table gives (a procedure's).
+    QString UpdateTable() const;
+    // The procedure a form's save hands the rows to as one document, where ApplyUpdates never
+    // writes them: what a check of the forms judges their writes by (the procedure's right rather
+    // than the table's). A nested dataset takes its master's. Empty (the default): ApplyUpdates.
+    QString StoredByProcedure() const;
+    void SetStoredByProcedure(const QString& name);
 
     // --- fields
     int FieldCount() const;

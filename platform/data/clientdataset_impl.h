@@ -20,6 +20,7 @@ struct ClientDataSet::Impl {
     ClientDataSet* q;
     QString provider;
     QString commandText;
+    QString storedBy; // the procedure a form's save hands the rows to
     QPointer<AppServerConnection> remote;
     tarvik::Params params;
     QVector<FieldDef> fieldDefs;

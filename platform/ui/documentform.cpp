@@ -13,10 +13,13 @@
 #include "platform/ui/windowrules.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -102,6 +105,30 @@ DocumentForm::DocumentForm(ClientDataSet* master, QWidget* parent)
 }
 
 DocumentForm::~DocumentForm() = default;
+
+void DocumentForm::setStoredByProcedure(const QString& name) {
+    ClientDataSet* ds = master();
+    if (!ds) return;
+    ds->SetStoredByProcedure(name);
+    QPointer<ClientDataSet> kept(ds);
+    connect(this, &QObject::destroyed, ds, [kept] {
+        if (kept) kept->SetStoredByProcedure(QString());
+    });
+}
+
+void DocumentForm::showOnly() {
+    for (FieldLink* link : findChildren<FieldLink*>()) {
+        auto* control = qobject_cast<QWidget*>(link->parent());
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            line->setReadOnly(true);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            text->setReadOnly(true);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+            spin->setReadOnly(true);
+        else if (control)
+            control->setEnabled(false);
+    }
+}
 
 ClientDataSet* DocumentForm::master() const {
     return d_->master;

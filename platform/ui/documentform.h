@@ -120,6 +120,13 @@ class DocumentForm : public EntryForm {
     void setSaveWords(const SaveWords& words);
     // Whether a save closes the form (default); a form that stays open for the next change: false.
     void setClosedBySave(bool on);
+    // The form's own save hands the document to this procedure instead of applying it: declared on
+    // the master (ClientDataSet::SetStoredByProcedure) while the form lives, as a master shared with
+    // forms that apply it is stored so only while this one works on it.
+    void setStoredByProcedure(const QString& name);
+    // Shows the document without offering any change: every bound control of the form (its fields'
+    // edits, drop-downs and boxes, a button that writes a field) takes no typing or is disabled.
+    void showOnly();
 
     // The question a save asks before it writes ("你确定要保存吗？"), in the form's words and buttons:
     // after the checks (or before them, `beforeChecks`); any answer but `proceed` ends the save with

@@ -145,6 +145,8 @@ void ScriptedDialogs::clear() {
 bool ScriptedDialogs::takeExpectation(Kind kind, const QString& shownWhat, Expectation* out) {
     if (queue_.empty()) {
         if ((kind == Kind::Box && lenient_) || (kind == Kind::Modal && lenientModals_)) return false;
+        if ((kind == Kind::OpenFile || kind == Kind::SaveFile || kind == Kind::Directory) && lenientFiles_)
+            return false;
         ADD_FAILURE() << "unexpected " << kindName(int(kind)).toStdString() << ": "
                       << shownWhat.toStdString();
         return false;
@@ -248,26 +250,34 @@ int ScriptedDialogs::execModal(QDialog& dialog) {
 
     Expectation e;
     dialog.setResult(QDialog::Rejected);
+    const auto run = [&](const ModalScript& script) {
+        QPointer<QDialog> guard(&dialog);
+        int finished = QDialog::Rejected;
+        auto c = QObject::connect(&dialog, &QDialog::finished, [&finished](int r) { finished = r; });
+        // Shown (not modal) so that the form's show handlers run and its widgets are laid out.
+        dialog.show();
+        if (script) script(dialog);
+        if (guard) {
+            QObject::disconnect(c);
+            if (guard->isVisible()) guard->hide();
+            finished = guard->result();
+        }
+        shown.result = finished;
+        modals_.append(shown);
+        return finished;
+    };
+    const bool unexpected = queue_.empty() && lenientModals_ && unexpectedModal_;
     if (takeExpectation(Kind::Modal, what, &e)) {
         if (!e.className.isEmpty() && e.className != shown.className && e.className != shown.objectName) {
             ADD_FAILURE() << "modal form differs from the expected one\n  shown:    " << what.toStdString()
                           << "\n  expected: " << e.className.toStdString();
         } else {
-            QPointer<QDialog> guard(&dialog);
-            int finished = QDialog::Rejected;
-            auto c = QObject::connect(&dialog, &QDialog::finished, [&finished](int r) { finished = r; });
-            // Shown (not modal) so that the form's show handlers run and its widgets are laid out.
-            dialog.show();
-            if (e.script) e.script(dialog);
-            if (guard) {
-                QObject::disconnect(c);
-                if (guard->isVisible()) guard->hide();
-                finished = guard->result();
-            }
-            shown.result = finished;
-            modals_.append(shown);
-            return finished;
+            return run(e.script);
         }
+    } else if (unexpected) {
+        // A copy: the script may set another one while it runs.
+        const ModalScript script = unexpectedModal_;
+        return run(script);
     }
     shown.result = QDialog::Rejected;
     modals_.append(shown);

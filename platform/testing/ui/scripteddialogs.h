@@ -70,6 +70,8 @@ class ScriptedDialogs : public DialogService {
     void setLenient(bool on) { lenient_ = on; }
     // Modal forms need no expectation either; they are recorded and rejected.
     void setLenientModals(bool on) { lenientModals_ = on; }
+    // File dialogs need no expectation either; they are recorded and cancelled.
+    void setLenientFileDialogs(bool on) { lenientFiles_ = on; }
 
     // --- file dialogs: the next one answers this path (empty: cancelled)
     ScriptedDialogs& expectOpenFile(const QString& path);
@@ -83,6 +85,9 @@ class ScriptedDialogs : public DialogService {
     using ModalScript = std::function<void(QDialog&)>;
     ScriptedDialogs& expectModal(const QString& className, ModalScript script);
     ScriptedDialogs& expectModal(ModalScript script) { return expectModal(QString(), std::move(script)); }
+    // While lenient about modal forms, each one that nobody expected runs this script, shown as an
+    // expected one is, instead of being rejected unseen; empty: none.
+    void setUnexpectedModalScript(ModalScript script) { unexpectedModal_ = std::move(script); }
 
     // --- what was shown
     const QVector<ShownBox>& boxes() const { return boxes_; }
@@ -123,6 +128,8 @@ class ScriptedDialogs : public DialogService {
     DialogService* previous_ = nullptr;
     bool lenient_ = false;
     bool lenientModals_ = false;
+    bool lenientFiles_ = false;
+    ModalScript unexpectedModal_;
 };
 
 // The answer a box gets when nobody scripted it: No, else Cancel, else the only/first button.
