@@ -9,7 +9,8 @@ platform/testing/) may include anything and are left out.
 Fails as well when a link of ARCHITECTURE.md or a README.md leads nowhere, when the folder map of
 ARCHITECTURE.md and the tree disagree (a top-level folder not
 in the map, a folder of the map that does not exist), or a top-level folder that holds sources has
-no README.md.
+no README.md. Before it reads the tree it runs the include checks on planted faults (PLANTED) and
+fails when they miss one.
 Usage: includecycles.py SOURCE_DIR"""
 
 import os
