@@ -1,5 +1,3 @@
-#include "appserver/aftersales.h"
-
 #include "appserver/appserver.h"
 #include "appserver/backend/database.h"
 #include "appserver/clock.h"

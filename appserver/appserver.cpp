@@ -1,6 +1,5 @@
 #include "appserver/appserver.h"
 
-#include "appserver/aftersales.h"
 #include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/clientaccess.h"
 #include "appserver/backend/dealerscope.h"
@@ -9,7 +8,6 @@
 #include "appserver/hotline.h"
 #include "appserver/procedures/registry.h"
 #include "appserver/schemainstaller.h"
-#include "appserver/session.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,11 +42,6 @@ std::unique_ptr<SqliteDatabase> openSqlite(const QString& path, bool create,
 }
 
 } // namespace
-
-bool isPostgresUrl(const QString& database) {
-    return database.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           database.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
 
 std::unique_ptr<Database> AppServer::connectDatabase(const QString& path, bool create,
                                                      const QString& password) {
@@ -178,13 +171,12 @@ std::unique_ptr<Database> AppServer::openDatabase() const {
     return connectDatabase(path_, false, password_);
 }
 
-std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjectName,
-                                                      const QString& accessKey) {
+const ServerObjectDef& AppServer::admitSession(const QString& serverObjectName, const QString& accessKey) const {
     if (!accessKey_.isEmpty() && !sameKey(accessKey, accessKey_))
         throw AccessDenied(QStringLiteral("访问密钥不正确"));
     const ServerObjectDef* def = object(serverObjectName);
     if (!def) throw ServerError(QStringLiteral("服务器对象 %1 不存在").arg(serverObjectName.left(64)));
-    return std::make_unique<AppSession>(*this, *def);
+    return *def;
 }
 
 namespace {

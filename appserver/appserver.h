@@ -5,6 +5,7 @@
 #include "appserver/backend/database.h"
 #include "appserver/databasepool.h"
 #include "appserver/procedures/registry.h"
+#include "appserver/serverobject.h"
 #include "appserver/sessionrules.h"
 #include "platform/remote/serversession.h"
 
@@ -31,62 +32,6 @@ class AccessDenied : public ServerError {
 // The shortest installation access key accepted.
 inline constexpr int kMinAccessKeyLength = 16;
 
-// What a server method sees of the session that calls it.
-struct MethodContext {
-    AppServer& server;
-    Database& db;
-    QString serverObject;
-    SessionRules& rules;   // who the session is and what it may do
-    StatementGuard* guard; // the rules a client's statement is prepared under; null when none
-    QString peer;          // where the session comes from
-};
-
-// A named method of a server object. Arguments passed by reference are changed in place.
-using ServerMethod = std::function<QVariant(MethodContext&, QVariantList& args)>;
-
-// A database of its own behind a server object (the hotline store): the object's statements and
-// saves reach that store only, under rules of its own; its methods (the login) run on the dealer
-// database, where operators and rights stand. A store runs no procedures.
-class ObjectStore {
-  public:
-    explicit ObjectStore(DatabasePool::Opener open) : pool(std::move(open)) {}
-    virtual ~ObjectStore() = default;
-    DatabasePool pool;
-    // The rules the statements of a session (logged in through session) are prepared under.
-    virtual std::unique_ptr<StatementGuard> guardFor(const SessionRules& session) const = 0;
-    // Throws ServerError for a change log the session may not write to table.
-    virtual void checkWrite(const SessionRules& session, const QString& table, const DeltaPacket& delta) const = 0;
-    // The text a session's statement runs as on db, with the values it binds put before params (a
-    // store that shows a session only its dealer's rows wraps it). Throws ServerError for a text it
-    // cannot run so. Default: as sent.
-    virtual QString scopedStatement(const SessionRules& session, const Database& db, const QString& sql,
-                                    Params& params) const {
-        (void)session, (void)db, (void)params;
-        return sql;
-    }
-};
-
-// One server object: its providers bound to a fixed table (any provider name accepts command text;
-// the table is used when the command text is empty and for applies), its methods, and the store its
-// statements reach (null: the dealer database).
-struct ServerObjectDef {
-    QString name;
-    QHash<QString, QString> providerTables; // lower-case provider name -> table
-    QHash<QString, ServerMethod> methods;   // lower-case method name -> method
-    std::shared_ptr<ObjectStore> store;
-};
-
-// Server object names.
-inline constexpr const char* kMainServerObject = "qirn_server.rdm";
-inline constexpr const char* kAfterSalesServerObject = "QirnServer.QIRNRemoteServer";
-inline constexpr const char* kAccessoryServerObject = "QirnShServer.QirnShRemoteServer";
-inline constexpr const char* kVersionServerObject = "jxs_jbbServer.bbData";
-inline constexpr const char* kHotlineServerObject = "QJVServer.QJVRemoteServer";
-
-// True for a PostgreSQL connection URL ("postgresql://…", "postgres://…"); anything else names an
-// SQLite database file.
-bool isPostgresUrl(const QString& database);
-
 // The application server on one database: an SQLite file or a PostgreSQL database. Every session gets a
 // connection of its own; sessions may run on different threads at once. Sessions must not outlive the server.
 class AppServer : public ServerHost {
@@ -97,9 +42,12 @@ class AppServer : public ServerHost {
     ~AppServer() override;
 
     // Throws ServerError for an unknown object name, AccessDenied for a wrong access key when one is
-    // configured.
+    // configured (admitSession). Defined in session.cpp, with the session it makes: the sessions
+    // stand on the server, the server includes nothing of them.
     std::unique_ptr<ServerSession> openSession(const QString& serverObjectName,
                                                const QString& accessKey = QString()) override;
+    // The object a session may be opened on; throws as openSession does.
+    const ServerObjectDef& admitSession(const QString& serverObjectName, const QString& accessKey) const;
 
     const QString& databasePath() const { return path_; }
     // A new connection to the database.
@@ -206,5 +154,9 @@ class AppServer : public ServerHost {
 
 // The built-in methods of the server objects (methods.cpp).
 void registerBuiltinMethods(AppServer& server);
+// Methods of the after-sales server object beyond the generic ones (aftersales.cpp):
+//   GetDdh (dealer number, unused text)  the next accessory order number "yymm" + five digits, per
+//                                        station and month; the caller puts "M" in front
+void registerAfterSalesMethods(AppServer& server);
 
 } // namespace tarvik

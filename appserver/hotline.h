@@ -12,7 +12,7 @@
 //   TARVIK_HOTLINE_SCHEMA  the store's PostgreSQL schema ("hotline" when unset)
 //   TARVIK_HOTLINE_DB      the SQLite store's file (default: the dealer file's path + ".hotline")
 
-#include "appserver/appserver.h"
+#include "appserver/serverobject.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "appserver/appserver.h"
 #include "appserver/keythrottle.h"
-#include "appserver/netserver.h"
+#include "appserver/netserveroptions.h"
 #include "platform/data/delta.h"
 
 #include <QByteArray>

@@ -14,6 +14,11 @@
 
 namespace tarvik {
 
+std::unique_ptr<ServerSession> AppServer::openSession(const QString& serverObjectName,
+                                                      const QString& accessKey) {
+    return std::make_unique<AppSession>(*this, admitSession(serverObjectName, accessKey));
+}
+
 AppSession::AppSession(AppServer& server, const ServerObjectDef& object)
     : server_(server), object_(object), storeGuard_(object.store ? object.store->guardFor(rules_) : nullptr) {
     rules_.setWriteRightsHeld(server.writeRightsHeld());
@@ -186,7 +191,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     const DealerScopeLifted lifted(db, server.procedures().forAllDealers(name));
     std::optional<Transaction> txn;
     if (!db.inTransaction()) txn.emplace(db, !server.procedures().readsOnly(name));
-    ProcedureContext ctx{db, serverObject, dealer, session, rules};
+    ProcedureContext ctx{db, serverObject, dealer, session, rules, &server.procedures()};
     std::optional<DataPacket> result = (*proc)(ctx, args);
     if (txn) txn->commit();
     *out = result ? std::move(*result) : DataPacket();

@@ -2,20 +2,22 @@
 """Fails when a folder (or a floor of the server, APPSERVER_FLOORS) includes one that the rules below
 (MAY_INCLUDE) do not let it include, when a file of the server stands on no floor, when a
 header kept to its own folders (KEPT_HEADERS) is included elsewhere, and when the include graph of
-the sources has a cycle: between folders, or between the units (a .h/.cpp pair) of the core. Tests
+the sources has a cycle: between folders, or between the units (a .h/.cpp pair; a unit's private
+header name_impl.h is of the unit name) of the core or of one floor of the server. Tests
 (*/tests/*), the benchmarks and the fixtures only tests link (testing/,
 platform/testing/) may include anything and are left out.
 Fails as well when a link of ARCHITECTURE.md or a README.md leads nowhere, when the folder map of
 ARCHITECTURE.md and the tree disagree (a top-level folder not
 in the map, a folder of the map that does not exist), or a top-level folder that holds sources has
-no README.md.
+no README.md. Before it reads the tree it runs the include checks on planted faults (PLANTED) and
+fails when they miss one.
 Usage: includecycles.py SOURCE_DIR"""
 
 import os
 import re
 import sys
 
-# Folders whose units must form no cycle among themselves.
+# Folders whose units must form no cycle among themselves (the server's floors are added below).
 LAYERED = ["core"]
 
 # What each folder of the sources may include besides itself. "platform" stands for every layer of
@@ -82,14 +84,15 @@ APPSERVER_FLOORS = [
     # The native procedures: what they see of a session is their ProcedureContext.
     ("appserver/procedures", ["procedures/"]),
     # The server, its objects and methods, the sessions on it and their calls.
-    ("appserver/server", ["appserver", "session", "applyupdates", "methods", "aftersales", "hotline",
+    ("appserver/server", ["appserver", "serverobject", "session", "applyupdates", "methods", "aftersales", "hotline",
                           "databasepool", "loginthrottle", "serverlog"]),
     # The TCP server: connections, requests, access keys, TLS.
-    ("appserver/requests", ["netserver", "netrequest", "keythrottle", "tls"]),
+    ("appserver/requests", ["netserver", "netserveroptions", "netrequest", "keythrottle", "tls"]),
     ("appserver/program", ["main"]),
 ]
 for floor_index, (server_floor_name, _) in enumerate(APPSERVER_FLOORS):
     MAY_INCLUDE[server_floor_name] = [below for below, _ in APPSERVER_FLOORS[:floor_index]] + SERVER_READS
+    LAYERED.append(server_floor_name)
 # Folders left out of the rules: they may include anything.
 UNRULED = ["bench", "testing", "platform/testing"]
 # Headers that only their own folders, and the files named, may include. The main window's unit:
@@ -123,6 +126,12 @@ def folder_of(path):
     if parts[0] in ("platform", "core") and len(parts) > 2:
         return "/".join(parts[:2])
     return parts[0]
+
+
+def unit_of(path):
+    """The unit a file belongs to: its path without .h/.cpp, and without the _impl of a private header."""
+    unit = os.path.splitext(path)[0]
+    return unit[:-len("_impl")] if unit.endswith("_impl") else unit
 
 
 def roots():
@@ -303,10 +312,11 @@ def check_headers(src):
     return problems
 
 
-def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else "."
+def check_includes(src):
+    """Messages for every include the rules forbid and every include cycle between folders or between
+    the units of a folder of LAYERED."""
     folders, units = {}, {f: {} for f in LAYERED}
-    failed = False
+    problems = []
     for path in sources(src):
         with open(os.path.join(src, path), encoding="utf-8", errors="replace") as fh:
             text = fh.read()
@@ -319,26 +329,81 @@ def main():
                 continue
             kept = KEPT_HEADERS.get(target)
             if kept and a not in kept["folders"] and path not in kept["files"]:
-                print("%s includes %s, which only %s may include" % (path, target, ", ".join(kept["folders"])))
-                failed = True
+                problems.append("%s includes %s, which only %s may include"
+                                % (path, target, ", ".join(kept["folders"])))
             if a != b:
                 if not may_include(a, b):
-                    print("%s includes %s: %s may not include %s (MAY_INCLUDE in tools/includecycles.py)"
-                          % (path, target, a, b))
-                    failed = True
+                    problems.append("%s includes %s: %s may not include %s (MAY_INCLUDE in tools/includecycles.py)"
+                                    % (path, target, a, b))
                 folders.setdefault(a, set()).add(b)
             elif a in units:
-                ua = os.path.splitext(os.path.basename(path))[0]
-                ub = os.path.splitext(os.path.basename(target))[0]
+                ua, ub = unit_of(path), unit_of(target)
                 if ua != ub:
                     units[a].setdefault(ua, set()).add(ub)
     for comp in cycles(folders):
-        print("include cycle between folders: " + ", ".join(comp))
-        failed = True
+        problems.append("include cycle between folders: " + ", ".join(comp))
     for folder, graph in units.items():
         for comp in cycles(graph):
-            print("include cycle between units of %s: %s" % (folder, ", ".join(comp)))
-            failed = True
+            problems.append("include cycle between units of %s: %s" % (folder, ", ".join(comp)))
+    return problems
+
+
+# Planted faults the checks must find, each a tiny tree of files and the start of the message it must
+# give (None: a tree the checks must pass), so that a change of this tool that stops finding one fails
+# before the real tree is read.
+PLANTED = [
+    ("a cycle inside a floor of the server",
+     {"appserver/clock.cpp": '#include "appserver/sqltext.h"', "appserver/clock.h": "",
+      "appserver/sqltext.cpp": '#include "appserver/clock.h"', "appserver/sqltext.h": ""},
+     "include cycle between units of appserver/base: appserver/clock, appserver/sqltext"),
+    ("a cycle through a header of a floor's folder",
+     {"appserver/procedures/registry.cpp": '#include "appserver/procedures/docno.h"',
+      "appserver/procedures/registry.h": "",
+      "appserver/procedures/docno.cpp": '#include "appserver/procedures/registry.h"',
+      "appserver/procedures/docno.h": ""},
+     "include cycle between units of appserver/procedures"),
+    ("a cycle between units of the core",
+     {"core/a.cpp": '#include "core/b.h"', "core/a.h": "", "core/b.cpp": '#include "core/a.h"', "core/b.h": ""},
+     "include cycle between units of core: core/a, core/b"),
+    ("an include that runs up a floor",
+     {"appserver/clock.cpp": '#include "appserver/session.h"', "appserver/session.h": ""},
+     "appserver/clock.cpp includes appserver/session.h: appserver/base may not include appserver/server"),
+    ("a unit's private header is of the unit",
+     {"appserver/backend/pg.cpp": '#include "appserver/backend/pg_impl.h"',
+      "appserver/backend/pg_impl.h": '#include "appserver/backend/pg.h"', "appserver/backend/pg.h": ""},
+     None),
+    ("units of one floor that include down only",
+     {"appserver/session.cpp": '#include "appserver/session.h"\n#include "appserver/appserver.h"',
+      "appserver/session.h": '#include "appserver/appserver.h"', "appserver/appserver.h": "",
+      "appserver/appserver.cpp": '#include "appserver/appserver.h"'},
+     None),
+]
+
+
+def check_planted():
+    """Messages for every planted fault the include checks miss or mistake."""
+    import tempfile
+    problems = []
+    for what, files, expected in PLANTED:
+        with tempfile.TemporaryDirectory() as tree:
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
+                with open(os.path.join(tree, path), "w", encoding="utf-8") as fh:
+                    fh.write(text + "\n")
+            found = check_includes(tree)
+        if expected is None and found:
+            problems.append("the include checks fault %s: %s" % (what, "; ".join(found)))
+        elif expected is not None and not any(m.startswith(expected) for m in found):
+            problems.append("the include checks miss %s (they say: %s)" % (what, "; ".join(found) or "nothing"))
+    return problems
+
+
+def main():
+    src = sys.argv[1] if len(sys.argv) > 1 else "."
+    failed = False
+    for problem in check_planted() + check_includes(src):
+        print(problem)
+        failed = True
     for name in top_folders(src):
         if holds_sources(src, name) and name not in roots():
             print("%s/ holds sources but MAY_INCLUDE in tools/includecycles.py does not name it" % name)

@@ -58,8 +58,7 @@ std::optional<DataPacket> queueHandoverMessage(ProcedureContext& ctx, const QVar
 
 // The traffic list's own numbering: the next number of kind "klb" for the month.
 QString nextVisitNumber(ProcedureContext& ctx, const QString& dealer, const QString& month) {
-    static const ProcedureRegistry builtins = ProcedureRegistry::withBuiltins();
-    const Procedure* numbering = builtins.find(QStringLiteral("sp_getzyh"));
+    const Procedure* numbering = otherProcedure(ctx, QStringLiteral("sp_getzyh"));
     if (!numbering) throw ServerError(QStringLiteral("编号过程不存在"));
     const std::optional<DataPacket> p = (*numbering)(ctx, {QStringLiteral("klb"), month, dealer});
     if (!p || p->rows.isEmpty() || p->rows.first().isEmpty()) throw ServerError(QStringLiteral("取编号失败"));

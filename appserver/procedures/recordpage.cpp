@@ -33,8 +33,7 @@ int countArg(const QVariantList& args, int i, int fallback) {
 
 // The generic page reader does the reading; this one words its order and numbers its rows.
 std::optional<DataPacket> recordByPage(ProcedureContext& ctx, const QVariantList& args) {
-    static const ProcedureRegistry builtins = ProcedureRegistry::withBuiltins();
-    const Procedure* reader = builtins.find(QStringLiteral("UP_GetRecordByPage"));
+    const Procedure* reader = otherProcedure(ctx, QStringLiteral("UP_GetRecordByPage"));
     if (!reader) throw ServerError(QStringLiteral("分页处理不可用"));
     const QString key = procArgText(args, 1).trimmed(), sort = procArgText(args, 2).trimmed();
     QString order = sort;

@@ -12,6 +12,7 @@
 namespace tarvik {
 
 class Database;
+class ProcedureRegistry;
 class SessionRules;
 struct SqlFunction;
 
@@ -31,6 +32,9 @@ struct ProcedureContext {
     // session). A procedure that reads what its caller names, or writes a protected table, applies
     // them as they would apply to the caller's own statement.
     SessionRules* rules = nullptr;
+    // The procedures of the server the call came through, for a procedure that runs another inside
+    // its transaction (otherProcedure()); null outside a client session.
+    const ProcedureRegistry* procedures = nullptr;
 
     // The dealer a procedure acts for: the session's own dealer, else (a session without a login)
     // the one its caller gives. Both trimmed.
@@ -74,7 +78,8 @@ class ProcedureRegistry {
     const Procedure* find(const QString& name) const;
     QStringList names() const;
 
-    // The registry with every procedure this server implements.
+    // The registry with every procedure this server implements. Defined by builtins.cpp, the one
+    // unit that includes every family of procedures: a family includes this header, never that list.
     static ProcedureRegistry withBuiltins();
 
   private:
@@ -86,8 +91,13 @@ class ProcedureRegistry {
 };
 
 // The scalar functions any SQL text may call, registered on every SQLite connection of the server
-// (PostgreSQL gets SQL functions of the same names and values from the schema steps).
+// (PostgreSQL gets SQL functions of the same names and values from the schema steps). Defined by
+// builtins.cpp, as withBuiltins().
 const QVector<SqlFunction>& sqlFunctions();
+
+// Another procedure of the server the call came through (ctx.procedures), for a procedure that runs
+// it inside its own transaction; null when there is none of that name or the call came through none.
+const Procedure* otherProcedure(const ProcedureContext& ctx, const QString& name);
 
 // Procedure families (one file each) add their procedures here.
 void registerDocumentNumberProcedures(ProcedureRegistry& registry);

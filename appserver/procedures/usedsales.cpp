@@ -39,8 +39,7 @@ std::optional<QString> saleState(Database& db, const QString& jxsh, const QStrin
 
 // Runs another procedure of the server inside the calling transaction.
 std::optional<DataPacket> runProcedure(ProcedureContext& ctx, const char* name, const QVariantList& args) {
-    static const ProcedureRegistry registry = ProcedureRegistry::withBuiltins();
-    const Procedure* proc = registry.find(QLatin1String(name));
+    const Procedure* proc = otherProcedure(ctx, QLatin1String(name));
     if (!proc) throw ServerError(QStringLiteral("找不到过程 %1").arg(QLatin1String(name)));
     return (*proc)(ctx, args);
 }

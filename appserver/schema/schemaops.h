@@ -6,8 +6,6 @@
 // forward by the client's upgrade, which asks the server to run the steps it lacks. Both paths run the
 // same operations, so an installed and an upgraded database cannot drift apart.
 
-#include "appserver/schema/catalogue.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -154,9 +152,8 @@ class ScopedSteps {
 // The version a complete schema records.
 inline constexpr const char* kCurrentVersion = "1.14.0814.01";
 
-// The statement that makes the table of a CreateTable op (the register left to the caller).
-QString createTableSql(Database& db, const Op& op);
-// Runs one operation on the database, inside the caller's transaction.
+// Runs one operation on the database, inside the caller's transaction (applyop.cpp; the steps are
+// run by steprunner.cpp: both stand above the units of the schema they use, which include this one).
 void apply(Database& db, const Op& op);
 // Runs the selected pieces of a step (all of a statement step) and records its version.
 // `selection` holds piece numbers (1-based) and default drops ("dropdefault:table.column").

@@ -110,4 +110,21 @@ bool keepsColumns(const QVector<TableColumn>& before, const QVector<TableColumn>
            std::equal(before.begin(), before.end(), after.begin(), after.begin() + before.size(), sameColumn);
 }
 
+QString createTableSql(Database& db, const Op& op) {
+    QStringList defs;
+    bool numbered = false;
+    for (const Column& c : op.columns) {
+        defs << columnSql(db, c);
+        numbered = numbered || (isIdentity(c) && isSqlite(db));
+    }
+    if (!op.key.isEmpty() && !numbered) {
+        QStringList k;
+        for (const QString& c : op.key)
+            k << db.quoteIdentifier(c);
+        defs << QStringLiteral("primary key (%1)").arg(k.join(u", "));
+    }
+    return QStringLiteral("create table %1 (\n    %2\n)")
+        .arg(db.quoteIdentifier(op.table), defs.join(QStringLiteral(",\n    ")));
+}
+
 } // namespace tarvik::schema

@@ -38,6 +38,8 @@ QVector<TableColumn> tableColumns(Database& db, const QString& table);
 bool sameName(QStringView a, QStringView b);
 // Types as SQLite reads them: without regard to case.
 bool sameColumn(const TableColumn& x, const TableColumn& y);
+// The statement that makes the table of a CreateTable op (the register left to the caller).
+QString createTableSql(Database& db, const Op& op);
 // True when `after` holds the columns of `before` as they stood, followed by `extra` more.
 bool keepsColumns(const QVector<TableColumn>& before, const QVector<TableColumn>& after, qsizetype extra);
 

@@ -53,53 +53,98 @@ QVariantList paramValues(const ClientDataSet& ds) {
 
 } // namespace
 
-ListForm::ListForm(const ListFormSpec& decl, QWidget* parent) : WorkForm(parent), spec_(decl) {
+struct ListForm::State {
+    ListFormSpec spec;
+    // The row current when the dataset closed, found again when the same statement opens it.
+    struct Reload {
+        QString statement;
+        QVariantList params;
+        QVariant key;
+    } reload;
+    QToolBar* toolBar = nullptr;
+    QWidget* panel = nullptr;
+    QGridLayout* panelLayout = nullptr;
+    DataGrid* grid = nullptr;
+    QLabel* count = nullptr;
+    int filters = 0;
+    bool layoutRead = false;
+    // The dataset the list follows (its row kept over a reload) and the ids of those handlers.
+    QPointer<ClientDataSet> followed;
+    int beforeClose = -1, afterOpen = -1;
+};
+
+ListForm::ListForm(const ListFormSpec& decl, QWidget* parent)
+    : WorkForm(parent), d_(std::make_unique<State>(State{.spec = decl})) {
     setObjectName(decl.formName);
     setWindowTitle(decl.caption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    toolBar_ = new QToolBar(this);
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(toolBar_);
-    panel_ = new QWidget(this);
-    panel_->setObjectName(QStringLiteral("query_panel"));
-    panelLayout_ = new QGridLayout(panel_);
-    panelLayout_->setContentsMargins(4, 2, 4, 2);
-    panel_->hide(); // shown with its first filter
-    layout->addWidget(panel_);
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    if (decl.dataSet) grid_->setDataSet(decl.dataSet);
-    layout->addWidget(grid_, 1);
-    count_ = new QLabel(this);
-    count_->setObjectName(QStringLiteral("count_label"));
-    count_->hide();
-    layout->addWidget(count_);
+    d_->toolBar = new QToolBar(this);
+    d_->toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(d_->toolBar);
+    d_->panel = new QWidget(this);
+    d_->panel->setObjectName(QStringLiteral("query_panel"));
+    d_->panelLayout = new QGridLayout(d_->panel);
+    d_->panelLayout->setContentsMargins(4, 2, 4, 2);
+    d_->panel->hide(); // shown with its first filter
+    layout->addWidget(d_->panel);
+    d_->grid = new DataGrid(this);
+    d_->grid->setObjectName(QStringLiteral("grid"));
+    if (decl.dataSet) d_->grid->setDataSet(decl.dataSet);
+    layout->addWidget(d_->grid, 1);
+    d_->count = new QLabel(this);
+    d_->count->setObjectName(QStringLiteral("count_label"));
+    d_->count->hide();
+    layout->addWidget(d_->count);
     // The count line follows the rows: a row added, removed or filtered away, or a search that finds
     // nothing, shows at once.
     if (decl.dataSet)
-        CountLine::follow(count_, decl.dataSet, [this](int rows) { return countText ? countText(rows) : QString(); });
+        CountLine::follow(d_->count, decl.dataSet, [this](int rows) { return countText ? countText(rows) : QString(); });
     keepRowOnReload();
+}
+
+ClientDataSet* ListForm::dataSet() const {
+    return d_->spec.dataSet;
+}
+
+DataGrid* ListForm::grid() const {
+    return d_->grid;
+}
+
+QToolBar* ListForm::toolBar() const {
+    return d_->toolBar;
+}
+
+QWidget* ListForm::queryPanel() const {
+    return d_->panel;
+}
+
+QLabel* ListForm::countLabel() const {
+    return d_->count;
+}
+
+const ListFormSpec& ListForm::decl() const {
+    return d_->spec;
 }
 
 // An action that reloads the list (its statement closed and opened again, as after a confirmation or
 // a handover) leaves the operator on the row he was on, found by the key fields: the next action on
 // the list acts on the same record, not on the first row.
 void ListForm::keepRowOnReload() {
-    ClientDataSet* ds = spec_.dataSet;
-    const QStringList keys = spec_.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ClientDataSet* ds = d_->spec.dataSet;
+    const QStringList keys = d_->spec.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!ds || keys.isEmpty()) return;
-    followed_ = ds;
-    beforeClose_ = ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
-        reload_ = {};
+    d_->followed = ds;
+    d_->beforeClose = ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
+        d_->reload = {};
         if (d.IsEmpty() || d.RecNo() <= 0) return;
-        reload_ = {d.CommandText(), paramValues(d), currentKey(d, keys)};
+        d_->reload = {d.CommandText(), paramValues(d), currentKey(d, keys)};
     });
-    afterOpen_ = ds->AfterOpen.connect(this, [this](ClientDataSet& d) {
-        const Reload was = std::exchange(reload_, Reload{});
+    d_->afterOpen = ds->AfterOpen.connect(this, [this](ClientDataSet& d) {
+        const State::Reload was = std::exchange(d_->reload, State::Reload{});
         if (!was.key.isValid() || d.IsEmpty()) return;
         if (was.statement != d.CommandText() || was.params != paramValues(d)) return;
-        d.Locate(spec_.keyFields, was.key);
+        d.Locate(d_->spec.keyFields, was.key);
     });
 }
 
@@ -107,29 +152,29 @@ void ListForm::keepRowOnReload() {
 // releaseWhenClosed), when it is no longer a list form: what follows the list's dataset on the list's
 // behalf (the kept row, the count line) stops here.
 ListForm::~ListForm() {
-    if (followed_) {
-        followed_->BeforeClose.disconnect(beforeClose_);
-        followed_->AfterOpen.disconnect(afterOpen_);
+    if (d_->followed) {
+        d_->followed->BeforeClose.disconnect(d_->beforeClose);
+        d_->followed->AfterOpen.disconnect(d_->afterOpen);
     }
-    delete CountLine::of(count_);
+    delete CountLine::of(d_->count);
 }
 
 void ListForm::placeFilter(const QString& label, QWidget* control) {
-    const int perRow = qMax(1, spec_.filtersPerRow);
-    const int row = filters_ / perRow, column = (filters_ % perRow) * 2;
-    auto* caption = new QLabel(label, panel_);
+    const int perRow = qMax(1, d_->spec.filtersPerRow);
+    const int row = d_->filters / perRow, column = (d_->filters % perRow) * 2;
+    auto* caption = new QLabel(label, d_->panel);
     caption->setBuddy(control);
-    control->setParent(panel_);
-    panelLayout_->addWidget(caption, row, column, Qt::AlignRight);
-    panelLayout_->addWidget(control, row, column + 1);
-    ++filters_;
-    panel_->show();
+    control->setParent(d_->panel);
+    d_->panelLayout->addWidget(caption, row, column, Qt::AlignRight);
+    d_->panelLayout->addWidget(control, row, column + 1);
+    ++d_->filters;
+    d_->panel->show();
 }
 
 FormAction* ListForm::addAction(const ActionSpec& decl, std::function<void()> body) {
     auto* action = new FormAction(decl, std::move(body), this);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    toolBar_->addAction(action);
+    d_->toolBar->addAction(action);
     WorkForm::addAction(action); // shortcuts work anywhere in the form
     return action;
 }
@@ -139,11 +184,11 @@ FormAction* ListForm::addSearchAction(const QString& caption) {
 }
 
 FormAction* ListForm::addExportAction(const QString& caption) {
-    return addAction({.caption = caption, .needsRow = spec_.dataSet}, [this] { exportList(); });
+    return addAction({.caption = caption, .needsRow = d_->spec.dataSet}, [this] { exportList(); });
 }
 
 FormAction* ListForm::addPrintAction(const QString& caption) {
-    return addAction({.caption = caption, .needsRow = spec_.dataSet}, [this] { printList(); });
+    return addAction({.caption = caption, .needsRow = d_->spec.dataSet}, [this] { printList(); });
 }
 
 FormAction* ListForm::addCloseAction(const QString& caption) {
@@ -156,27 +201,27 @@ FormAction* ListForm::addCloseAction(const QString& caption) {
 }
 
 bool ListForm::search() {
-    ClientDataSet* ds = spec_.dataSet;
+    ClientDataSet* ds = d_->spec.dataSet;
     if (!ds) return false;
     return RunGuarded([&] {
-        const QStringList keys = spec_.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList keys = d_->spec.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         QVariant current;
         if (!keys.isEmpty() && ds->Active() && !ds->IsEmpty()) current = keyValues(*ds, keys);
         const QueryBuilder q = buildQuery();
         {
-            BusyScope busy(grid_);
+            BusyScope busy(d_->grid);
             q.applyTo(*ds);
             ds->Open();
         }
-        if (current.isValid() && !ds->Locate(spec_.keyFields, current)) ds->First();
-        if (!layoutRead_ && !spec_.layoutKey.isEmpty()) {
-            grid_->loadLayout(spec_.layoutKey);
-            layoutRead_ = true;
+        if (current.isValid() && !ds->Locate(d_->spec.keyFields, current)) ds->First();
+        if (!d_->layoutRead && !d_->spec.layoutKey.isEmpty()) {
+            d_->grid->loadLayout(d_->spec.layoutKey);
+            d_->layoutRead = true;
         }
         const QString text = countText ? countText(ds->RecordCount()) : QString();
-        count_->setText(text);
-        count_->setVisible(!text.isEmpty());
-        if (CountLine* line = CountLine::of(count_)) line->setHiddenWhenEmpty(bool(countText));
+        d_->count->setText(text);
+        d_->count->setVisible(!text.isEmpty());
+        if (CountLine* line = CountLine::of(d_->count)) line->setHiddenWhenEmpty(bool(countText));
         afterSearch();
     });
 }

@@ -28,8 +28,8 @@
 #include "platform/ui/formaction.h"
 #include "platform/ui/workforms.h"
 
-#include <QPointer>
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -56,12 +56,12 @@ class ListForm : public WorkForm {
     explicit ListForm(const ListFormSpec& decl, QWidget* parent = nullptr);
     ~ListForm() override;
 
-    ClientDataSet* dataSet() const { return spec_.dataSet; }
-    DataGrid* grid() const { return grid_; }
-    QToolBar* toolBar() const { return toolBar_; }
-    QWidget* queryPanel() const { return panel_; }
-    QLabel* countLabel() const { return count_; }
-    const ListFormSpec& decl() const { return spec_; }
+    ClientDataSet* dataSet() const;
+    DataGrid* grid() const;
+    QToolBar* toolBar() const;
+    QWidget* queryPanel() const;
+    QLabel* countLabel() const;
+    const ListFormSpec& decl() const;
 
     // A labelled filter control in the query panel, in reading order; answers the control.
     template <class W> W* addFilter(const QString& label, W* control) {
@@ -105,23 +105,8 @@ class ListForm : public WorkForm {
   private:
     void placeFilter(const QString& label, QWidget* control);
     void keepRowOnReload();
-    ListFormSpec spec_;
-    // The row current when the dataset closed, found again when the same statement opens it.
-    struct Reload {
-        QString statement;
-        QVariantList params;
-        QVariant key;
-    } reload_;
-    QToolBar* toolBar_;
-    QWidget* panel_;
-    QGridLayout* panelLayout_;
-    DataGrid* grid_;
-    QLabel* count_;
-    int filters_ = 0;
-    bool layoutRead_ = false;
-    // The dataset the list follows (its row kept over a reload) and the ids of those handlers.
-    QPointer<ClientDataSet> followed_;
-    int beforeClose_ = -1, afterOpen_ = -1;
+    struct State;
+    std::unique_ptr<State> d_; // the declaration, the panel, the grid, the kept row (listform.cpp)
 };
 
 } // namespace tarvik

@@ -150,7 +150,14 @@ class BusyOverlay : public QWidget {
 
 // --- WorkForm
 
-WorkForm::WorkForm(QWidget* parent) : QWidget(parent) {
+struct WorkForm::WorkState {
+    bool keepOpen = false;
+    bool opensMaximised = false;
+    bool shownOnce = false;
+    std::function<void()> release;
+};
+
+WorkForm::WorkForm(QWidget* parent) : QWidget(parent), work_(std::make_unique<WorkState>()) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
@@ -162,8 +169,28 @@ WorkForm::~WorkForm() {
     }
 }
 
+void WorkForm::setKeepOpen(bool on) {
+    work_->keepOpen = on;
+}
+
+bool WorkForm::keepOpen() const {
+    return work_->keepOpen;
+}
+
+void WorkForm::setOpensMaximised(bool on) {
+    work_->opensMaximised = on;
+}
+
+bool WorkForm::opensMaximised() const {
+    return work_->opensMaximised || (windowState() & Qt::WindowMaximized);
+}
+
+void WorkForm::releaseWhenClosed(std::function<void()> release) {
+    work_->release = std::move(release);
+}
+
 void WorkForm::releaseShared() {
-    if (auto release = std::exchange(release_, nullptr)) release();
+    if (auto release = std::exchange(work_->release, nullptr)) release();
 }
 
 QMdiSubWindow* WorkForm::subWindow() const {
@@ -172,7 +199,7 @@ QMdiSubWindow* WorkForm::subWindow() const {
 
 void WorkForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (std::exchange(shownOnce_, true)) return;
+    if (std::exchange(work_->shownOnce, true)) return;
     firstShown();
     NameFieldsByTheirLabels(this);
 }
@@ -287,22 +314,40 @@ int BusyScope::depth() {
 
 // --- EntryForm
 
-EntryForm::EntryForm(QWidget* parent) : QDialog(parent) {}
+struct EntryForm::EntryState {
+    QList<QPointer<ClientDataSet>> watched;
+    QString question = QStringLiteral("确实要放弃修改吗？");
+    QString caption = QStringLiteral("警告信息");
+    MsgIcon icon = MsgIcon::Warning;
+    bool defaultYes = false;
+    bool askOnClose = true;
+    bool asking = false;
+    bool closeApproved = false;
+    bool shownOnce = false;
+};
+
+EntryForm::EntryForm(QWidget* parent) : QDialog(parent), entry_(std::make_unique<EntryState>()) {}
+
+EntryForm::~EntryForm() = default;
 
 void EntryForm::watchDataSet(ClientDataSet* dataSet) {
-    if (dataSet && !watched_.contains(dataSet)) watched_ << dataSet;
+    if (dataSet && !entry_->watched.contains(dataSet)) entry_->watched << dataSet;
 }
 
 void EntryForm::setCloseQuestion(const QString& text, const QString& caption, MsgIcon icon, bool defaultYes) {
-    question_ = text;
-    caption_ = caption;
-    icon_ = icon;
-    defaultYes_ = defaultYes;
+    entry_->question = text;
+    entry_->caption = caption;
+    entry_->icon = icon;
+    entry_->defaultYes = defaultYes;
+}
+
+void EntryForm::setCloseQuestionEnabled(bool on) {
+    entry_->askOnClose = on;
 }
 
 bool EntryForm::hasPendingEdits() {
     bool pending = false;
-    for (const auto& ds : watched_) {
+    for (const auto& ds : entry_->watched) {
         if (!ds || !ds->Active()) continue;
         ds->CheckBrowseMode(); // may throw: the caller reports it
         if (ds->ChangeCount() > 0) pending = true;
@@ -311,7 +356,7 @@ bool EntryForm::hasPendingEdits() {
 }
 
 void EntryForm::discardEdits() {
-    for (const auto& ds : watched_) {
+    for (const auto& ds : entry_->watched) {
         if (!ds || !ds->Active()) continue;
         if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
         ds->CancelUpdates();
@@ -319,7 +364,7 @@ void EntryForm::discardEdits() {
 }
 
 bool EntryForm::closeQuery() {
-    if (!askOnClose_) return true;
+    if (!entry_->askOnClose) return true;
     bool pending = false;
     try {
         pending = hasPendingEdits();
@@ -330,47 +375,47 @@ bool EntryForm::closeQuery() {
     }
     if (!pending) return true;
     const MsgButton answer =
-        MessageBox(question_, caption_, icon_, {mbYes, mbNo}, defaultYes_ ? mbYes : mbNo);
+        MessageBox(entry_->question, entry_->caption, entry_->icon, {mbYes, mbNo}, entry_->defaultYes ? mbYes : mbNo);
     if (answer != mbYes) return false;
     discardEdits();
     return true;
 }
 
 void EntryForm::done(int result) {
-    if (result == QDialog::Rejected && !closeApproved_) {
-        if (asking_) return;
-        asking_ = true;
+    if (result == QDialog::Rejected && !entry_->closeApproved) {
+        if (entry_->asking) return;
+        entry_->asking = true;
         const bool ok = closeQuery();
-        asking_ = false;
+        entry_->asking = false;
         if (!ok) return;
     }
-    closeApproved_ = false;
+    entry_->closeApproved = false;
     QDialog::done(result);
 }
 
 void EntryForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (std::exchange(shownOnce_, true)) return;
+    if (std::exchange(entry_->shownOnce, true)) return;
     firstShown();
     NameFieldsByTheirLabels(this);
 }
 
 void EntryForm::closeEvent(QCloseEvent* event) {
     // The close box: the same question as a rejected dialog, asked once.
-    if (asking_) {
+    if (entry_->asking) {
         event->ignore();
         return;
     }
-    asking_ = true;
+    entry_->asking = true;
     const bool ok = closeQuery();
-    asking_ = false;
+    entry_->asking = false;
     if (!ok) {
         event->ignore();
         return;
     }
-    closeApproved_ = true;
+    entry_->closeApproved = true;
     QDialog::closeEvent(event); // rejects without asking again
-    closeApproved_ = false;
+    entry_->closeApproved = false;
 }
 
 } // namespace tarvik

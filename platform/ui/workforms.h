@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 
@@ -25,13 +26,13 @@ class WorkForm : public QWidget {
     ~WorkForm() override;
 
     // Stays open when another work form is opened with "close the others" (the navigation picture).
-    void setKeepOpen(bool on) { keepOpen_ = on; }
-    bool keepOpen() const { return keepOpen_; }
+    void setKeepOpen(bool on);
+    bool keepOpen() const;
     // Opens maximised in the work area, whichever way it is opened (also declared by setting the
     // form's own window state to maximised); otherwise it opens at its own size, centred in the work
     // area and inside it.
-    void setOpensMaximised(bool on) { opensMaximised_ = on; }
-    bool opensMaximised() const { return opensMaximised_ || (windowState() & Qt::WindowMaximized); }
+    void setOpensMaximised(bool on);
+    bool opensMaximised() const;
     QMdiSubWindow* subWindow() const;
 
     // Runs what the form gives back when it closes (see releaseWhenClosed), once; its window calls
@@ -50,13 +51,11 @@ class WorkForm : public QWidget {
     // is deleted later: a form opened in its place on the same datasets keeps what it read. A form
     // destroyed without having been closed runs it then. The release must not use the form's own
     // members.
-    void releaseWhenClosed(std::function<void()> release) { release_ = std::move(release); }
+    void releaseWhenClosed(std::function<void()> release);
 
   private:
-    bool keepOpen_ = false;
-    bool opensMaximised_ = false;
-    bool shownOnce_ = false;
-    std::function<void()> release_;
+    struct WorkState;
+    std::unique_ptr<WorkState> work_; // kept open, opens maximised, shown once, the release (workforms.cpp)
 };
 
 // The main window: a QMainWindow whose central widget is the MDI area of the work forms.
@@ -132,13 +131,14 @@ class EntryForm : public QDialog {
     Q_OBJECT
   public:
     explicit EntryForm(QWidget* parent = nullptr);
+    ~EntryForm() override;
 
     QString OpenMode;
 
     void watchDataSet(ClientDataSet* dataSet);
     void setCloseQuestion(const QString& text, const QString& caption = QStringLiteral("警告信息"),
                           MsgIcon icon = MsgIcon::Warning, bool defaultYes = false);
-    void setCloseQuestionEnabled(bool on) { askOnClose_ = on; }
+    void setCloseQuestionEnabled(bool on);
 
     // Posts pending edits (a refused post is reported and keeps the form open) and answers
     // whether unapplied changes remain.
@@ -156,15 +156,8 @@ class EntryForm : public QDialog {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QList<QPointer<ClientDataSet>> watched_;
-    QString question_ = QStringLiteral("确实要放弃修改吗？");
-    QString caption_ = QStringLiteral("警告信息");
-    MsgIcon icon_ = MsgIcon::Warning;
-    bool defaultYes_ = false;
-    bool askOnClose_ = true;
-    bool asking_ = false;
-    bool closeApproved_ = false;
-    bool shownOnce_ = false;
+    struct EntryState;
+    std::unique_ptr<EntryState> entry_; // the watched datasets, the close question (workforms.cpp)
 };
 
 } // namespace tarvik

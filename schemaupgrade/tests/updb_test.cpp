@@ -2,6 +2,7 @@
 // which order, what each records, what a failure leaves, the batch steps' guards and log lines.
 #include "schemaupgrade/updb.h"
 
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "core/datam.h"
 #include "core/localmachine.h"

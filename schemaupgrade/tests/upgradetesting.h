@@ -2,6 +2,7 @@
 
 // Shared by the upgrade tests: the login's upgrade on a connection of its own, and the catalogue of a
 // directly installed database to compare an upgraded one with.
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "platform/data/clientdataset.h"

@@ -5,6 +5,7 @@
 #include "appserver/appserver.h"
 #include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/proceduretest.h"
 #include "appserver/schemainstaller.h"

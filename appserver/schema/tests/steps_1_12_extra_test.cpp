@@ -1,6 +1,7 @@
 // Steps from 1.12.0801.01 on: the steps whose text tests the catalogue itself (columns added only
 // when missing, a default dropped only when present) and the data they carry.
 #include "appserver/backend/database.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/queryrows.h"
 #include "platform/data/errors.h"

@@ -2,6 +2,7 @@
 // once, the catalogue they leave alone when it is complete), and the used-car gross profit
 // procedures they bring.
 #include "appserver/backend/database.h"
+#include "appserver/schema/catalogue.h"
 #include "appserver/schema/schemaops.h"
 #include "appserver/schema/tests/proceduretest.h"
 
