@@ -297,18 +297,20 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B06010
                            "B060402", "B060403", "B060502", "B060503", "B060602", "B060603", "B060702",
                            "B060703", "B040402", "B040403");
 // 保存 of a new report, application or remittance (an insert, under 新建) and of a stored one (an update,
-// under 新建 or 打开, as a new one is saved again in the same editor). Refused, each editor tells its own
-// failure and nothing is written.
+// under 新建 or 打开, as a new one is saved again in the same editor). Refused, nothing is written: a new
+// one is refused as the save draws its number (the refusal told, then only the remittance's words for
+// a number not drawn), a stored one as it is saved, which each editor tells as its own failure.
 TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
     // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
     using Save = std::function<void(bool isNew, bool refused)>;
     using Value = std::pair<const char*, const char*>;
     // 新建 (isNew) or 打开 on the stored row zyh of the list's data set ds: the editor, of the class the
     // null pointer names, is given the value of field (when new, newValue and the values alsoNew; else
-    // "改"), saved and told in its words (failed or done); refused, it is left.
+    // "改"), saved and told in its words (failed or done; a refused new one's number not drawn, in
+    // notDrawn's, when it has any); refused, it is left.
     const auto saveReport = [this](auto& list, auto* editorClass, const char* editor, ClientDataSet* ds,
                                    const char* zyh, Value field, std::initializer_list<Value> alsoNew,
-                                   Value words, bool isNew, bool refused) {
+                                   Value words, bool isNew, bool refused, const char* notDrawn = nullptr) {
         using Editor = std::remove_pointer_t<decltype(editorClass)>;
         if (!isNew) {
             ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
@@ -317,8 +319,16 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
             put(ds, field.first, S(isNew ? field.second : "改"));
             if (isNew) put(ds, alsoNew);
             expectRefused(refused);
-            dialogs().expectInfo(told(refused, words.first, words.second));
+            if (!refused)
+                dialogs().expectInfo(S(words.second));
+            else if (!isNew)
+                dialogs().expectInfo(S(words.first));
+            else if (notDrawn)
+                dialogs().expectInfo(S(notDrawn));
             e.SaveAction->run();
+            if (refused) {
+                EXPECT_TRUE(e.isVisible()) << "a refused save leaves the editor open";
+            }
             leave(e, ds);
         });
     };
@@ -404,7 +414,8 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
              Tcwdkf list;
              saveReport(list, static_cast<Tcwdknrf*>(nullptr), "cwdknrf", dm2->cds_cwdk, "C261299927",
                         {"memo", "新打款"}, {{"dkfs", "支票"}, {"je", "2000"}},
-                        {"打款信息保存失败，请检查网络。", "打款信息保存成功。"}, isNew, refused);
+                        {"打款信息保存失败，请检查网络。", "打款信息保存成功。"}, isNew, refused,
+                        "生成流水号失败，请检查网络。");
          }},
     };
     for (const Case& c : cases) {
@@ -426,13 +437,15 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingApplicationsAndLettersUploadVoidAndRestore
 // set the state only (还原 under the list's own right, as it checks none). Refused, each form tells
 // its own failure and nothing is written.
 TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
-    // The editor's 上传, told, and the editor left.
-    const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused) {
+    // The editor's 上传, told, and the editor left. A letter's upload numbers it first: refused, the
+    // draw of its number tells the refusal alone.
+    const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused,
+                               bool numbersFirst = false) {
         expectRefused(refused);
-        if (refused)
-            dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
-        else
+        if (!refused)
             dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        else if (!numbersFirst)
+            dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
         action->run();
         leave(editor, ds);
     };
@@ -474,7 +487,7 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                 PutText(ds, "czymc", S("函新"));
             } else
                 PutText(ds, "memo", S("改"));
-            upload(editor, editor.UploadAction, ds, refused);
+            upload(editor, editor.UploadAction, ds, refused, true);
         });
     };
     // 作废 (restore false) on the tab of the open ones, 还原 on that of the voided ones.
@@ -544,16 +557,11 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                 attempt(refused);
             };
         };
-        // The new row counted and the stored one's remark, uploaded under one login each.
-        const auto uploaded = [&] {
-            return QStringLiteral("%1/%2").arg(count(S(c.stored))).arg(text(S(c.memo)));
-        };
-        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) {
-                               c.upload(true, refused);
-                               EXPECT_EQ(dialogs().pending(), 0);
-                               c.upload(false, refused);
-                           }),
-                           uploaded, S("0/"), S("1/改"));
+        // The new row counted, then the stored one's remark (each refusal told on its own).
+        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) { c.upload(true, refused); }),
+                           S(c.stored), 0, 1);
+        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) { c.upload(false, refused); }),
+                           S(c.memo), QString(), S("改"));
 
         for (const bool restore : {false, true}) {
             SCOPED_TRACE(restore ? "还原" : "作废");
@@ -862,7 +870,8 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheMarketFeedbackReports, "B0603");
 // 保存 of a new major market report (an insert) and of a stored one (an update) in the editor that 新建
 // and 打开 open, and 删除 of the list (its statement); the list's actions check no right of their own,
-// so its right permits them. Refused, the editor or the list tells its failure and nothing changes.
+// so its right permits them. Refused, the editor or the list tells its failure (a new report's refusal,
+// met as it draws its number, is told alone) and nothing changes.
 TEST_F(FormWriteRights, TheMarketFeedbackReports) {
     const auto given = [this] {
         client().server().exec(
@@ -888,8 +897,9 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
                         put(ds, f, S(v));
                 else
                     put(ds, "tbrdh", S("0571-9"));
+                // A new report is refused as its save draws its number: the refusal alone.
                 expectRefused(refused);
-                dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
+                if (!refused || !isNew) dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                 e.SaveAction->run();
             });
     };

@@ -164,7 +164,8 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheActivitySaves, "B050502", "B0505");
 // 保存 of a new application (an insert, under 新建) and of an opened one (an update, under the list's
 // own right, as 打开 checks none, and the approvals', which save what is being edited with them).
-// Refused, the editor shows the server's words and its own failure and keeps what was typed.
+// Refused, the editor shows the server's words and its own failure and keeps what was typed; a new one
+// is refused as its save draws its number, and the server's words are told alone.
 TEST_F(ActivityRights, TheActivitySaves) {
     const auto type = [](QWidget& form, const char* field, const char* value) {
         if (auto* combo = form.findChild<DBComboBox*>(QLatin1String(field))) {
@@ -200,7 +201,7 @@ TEST_F(ActivityRights, TheActivitySaves) {
             }
             if (!refusedFor.isEmpty()) {
                 expectRefusal(refusedFor);
-                dialogs().expectInfo(S("信息保存失败"));
+                if (!isNew) dialogs().expectInfo(S("信息保存失败"));
             } else {
                 dialogs().expectInfo(S("信息保存成功。"));
             }
@@ -245,8 +246,9 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
             } else {
                 put(ds, "memo", S("改"));
             }
+            // A new cost is refused as its save draws its number: the refusal alone.
             expectRefused(refused);
-            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            if (!refused || !isNew) dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
             dialog.SaveAction->trigger();
             if (dialog.isVisible()) {
                 ds->CancelUpdates(); // the refused edit is dropped

@@ -292,8 +292,9 @@ TEST_F(FormWriteRights, TheReceivingAcceptance) {
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
 // 保存 of a new stock move (an insert, under 移库 of the stock list and the move list's own rights) and
-// of an opened one (an update, under 打开, 审核 and 确认): refused, the editor tells its failure and
-// nothing is written.
+// of an opened one (an update, under 打开, 审核 and 确认): refused, nothing is written; a new move is
+// refused as it draws its number (the refusal alone is told, the editor stays open), an opened one
+// as it is saved, which the editor tells as its failure.
 TEST_F(FormWriteRights, TheStockMoveSaves) {
     StockFormMode = QStringLiteral("0");
     const auto add = [this](bool refused) {
@@ -304,8 +305,9 @@ TEST_F(FormWriteRights, TheStockMoveSaves) {
             move.OutletChosen(S("城西展厅"));
             dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
             expectRefused(refused);
-            dialogs().expectInfo(told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
-            move.tb_btnClick();
+            if (!refused) dialogs().expectInfo(S("该移库纪录保存成功。"));
+            move.tb_btn->click();
+            EXPECT_EQ(move.isVisible(), refused);
             if (move.isVisible()) dm->cds_ykgl->CancelUpdates();
         });
     };
