@@ -626,13 +626,14 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args,
         const WriteRights& declared = WriteRights::declared();
         const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
         if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) {
-            // A document number is drawn by the save of its document: one who may not insert the
-            // kind's documents may not draw (and so use up) its numbers either. A kind whose
-            // documents no statement inserts (a procedure saves them) is judged by the draw's lines.
+            // A document number is drawn by the save of its document (a new one's, and some forms'
+            // saves of a stored one): one who may save none of the kind's documents may not draw
+            // (and so use up) its numbers either. A kind whose documents no statement inserts (a
+            // procedure saves them) is judged by the draw's lines.
             if (numberedTable.isEmpty()) return;
-            const WriteRights::Permit insert = declared.permit(WriteRights::Insert, numberedTable);
-            if (!insert.declared() || insert.open || holdsOneOf(insert.rights)) return;
-            throw ServerError(WriteRights::refusal(insert));
+            const WriteRights::Permit save = declared.savePermit(numberedTable);
+            if (!save.declared() || save.open || holdsOneOf(save.rights)) return;
+            throw ServerError(WriteRights::refusal(save));
         }
         if (!p.declared() && !p.none && writeAudit(WriteRights::Exec, name, first)) return;
         throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));

@@ -238,22 +238,25 @@ TEST_P(WriteRightsTest, ANumberDrawnIsTheSessionsDealers) {
     EXPECT_EQ(draw(*other, "exec sp_getddh 'klb', '2612', '200001'").toLongLong(), first.toLongLong() + 1);
 }
 
-// A document number is drawn by its document's save: an operator who may not insert a kind's
-// documents may not draw that kind's numbers (and so cannot use them up for the month), through the
-// raw socket, in the words of the insert's refusal, and nothing is reserved; one who holds one of
-// the insert's rights draws. A kind whose documents every operator inserts (the showroom counter's
-// klb, the dealer's own promotion plans) stays open to everyone. A used-car deal's number is one of
-// the deals' series whatever kind is named.
+// A document number is drawn by its document's save: an operator who may save none of a kind's
+// documents (neither insert a new one nor update a stored one) may not draw that kind's numbers (and
+// so cannot use them up for the month), through the raw socket, in the words of the saves' refusal,
+// and nothing is reserved; one who holds one of the insert's rights draws, and so does one who holds
+// only one of the update's (the return request's and the letter's saves of a stored document draw a
+// number too). A kind whose documents every operator inserts (the showroom counter's klb, the
+// dealer's own promotion plans) stays open to everyone. A used-car deal's number is one of the
+// deals' series whatever kind is named.
 TEST_P(WriteRightsTest, AnOperatorWhoMayNotSaveAKindCannotExhaustItsNumbers) {
     struct Case {
         const char* sql;
         const char* table; // the kind's documents
-        bool refused;      // to an operator holding none of the insert's rights (else to one holding no right)
+        bool refused;      // to an operator holding none of the saves' rights (else to one holding no right)
     };
     const Case cases[] = {
         {"exec sp_getzyh 'jxsrkml', '202612', '100001'", "jxsrkml", true},
         {"exec sp_getzyh 'dbml', '202612', '100001'", "dbml", true},
         {"exec sp_getzyh 'xsht', '202612', '100001'", "xsht", true},
+        {"exec sp_getzyh 'hjxx', '202612', '100001'", "hjxx", true},
         {"exec sp_getddh 'htsk', '2612', '100001'", "htsk", true},
         {"exec sp_getddh 'jxs_tccl', '2612', '100001'", "jxs_tccl", true},
         {"exec sp_getddh 'klb', '2612', '100001'", "klb", false},
@@ -265,27 +268,44 @@ TEST_P(WriteRightsTest, AnOperatorWhoMayNotSaveAKindCannotExhaustItsNumbers) {
         {"exec sp_getzyh_esc 'anything', '202612', '100001', '0'", "esc_jy", true},
         {"exec sp_getjxszyh 'jxs_kycxml', '100001', '2612'", "jxs_kycxml", false},
     };
+    const WriteRights& declared = WriteRights::declared();
     const QString reserved = S("select coalesce(sum(last_serial), 0) || ':' || count(*) from sys_docno");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        const WriteRights::Permit insert = WriteRights::declared().permit(WriteRights::Insert, S(c.table));
-        ASSERT_EQ(insert.open, !c.refused);
+        const WriteRights::Permit insert = declared.permit(WriteRights::Insert, S(c.table));
+        const WriteRights::Permit update = declared.permit(WriteRights::Update, S(c.table));
+        ASSERT_EQ(insert.open || update.open, !c.refused);
         if (c.refused) {
             ASSERT_FALSE(insert.rights.isEmpty());
         }
+        QStringList saving = insert.rights;
+        for (const QString& r : update.rights)
+            if (!saving.contains(r)) saving << r;
         const QString before = ts.rows(reserved);
-        SocketConnection& without = holdingAllBut(c.refused ? insert.rights : WriteRights::declared().rights());
+        SocketConnection& without = holdingAllBut(c.refused ? saving : declared.rights());
         const QString answer = run(without, S(c.sql));
-        if (c.refused) {
-            EXPECT_EQ(answer, WriteRights::refusal(insert));
-            EXPECT_EQ(ts.rows(reserved), before);
-            QStringList allButFirst = insert.rights;
-            allButFirst.removeFirst();
-            EXPECT_EQ(run(holdingAllBut(allButFirst), S(c.sql)), QString());
-        } else {
+        if (!c.refused) {
             EXPECT_EQ(answer, QString());
+            EXPECT_NE(ts.rows(reserved), before);
+            continue;
         }
-        EXPECT_NE(ts.rows(reserved), before);
+        EXPECT_EQ(answer, WriteRights::refusal(declared.savePermit(S(c.table))));
+        EXPECT_TRUE(answer.contains(insert.captions.first() + S("（") + insert.rights.first() + S("）")));
+        EXPECT_EQ(ts.rows(reserved), before);
+        QStringList alone{insert.rights.first()};
+        for (const QString& r : update.rights)
+            if (!insert.rights.contains(r)) {
+                alone << r;
+                break;
+            }
+        for (const QString& right : alone) {
+            SCOPED_TRACE(right.toStdString());
+            QStringList lacking = saving;
+            lacking.removeAll(right);
+            const QString drawn = ts.rows(reserved);
+            EXPECT_EQ(run(holdingAllBut(lacking), S(c.sql)), QString());
+            EXPECT_NE(ts.rows(reserved), drawn);
+        }
     }
 }
 
