@@ -116,6 +116,8 @@ const Case kHeldByARight[] = {
      "select count(*) from xsrgk where jxsh = '100001'", "销售日管控（R0294）"},
     {"the used-car profit accounts (reports)", "update escywmlhs set dyz = 0 where jxsh = '100001'",
      "select count(*) from escywmlhs where dyz = 0", "二手车业务毛利核算（B0314）"},
+    {"a letter's number, drawn by the letters' saves (organisation)", "exec sp_getzyh 'hjxx', '202612'",
+     "select count(*) from jxsk", "函件信息·新建（B070601）、函件信息·打开（B070602）"},
 };
 
 // Writes no line permits on a table forms write otherwise: a column no form changes, a delete no form
@@ -132,7 +134,8 @@ const Case kOpen[] = {
      "select count(*) from tzggnr where ckrmc = '无权限'", ""},
     {"a question of 在线答疑", "insert into zxjd_jxs (jxsh, czymc, wt, zt) values ('100001', '无权限', '问', '0')",
      "select count(*) from zxjd_jxs where czymc = '无权限'", ""},
-    {"a document number", "exec sp_getzyh 'hjxx', '202612'", "select count(*) from jxsk", ""},
+    {"a showroom visit's number, whose visits the main window's counter saves with no right",
+     "exec sp_getddh 'klb', '2612', '100001'", "select count(*) from jxsk", ""},
 };
 
 TEST_P(DenyByDefaultOrgReports, WhatNoFormWritesIsRefusedToEveryoneAndChangesNothing) {
