@@ -63,7 +63,8 @@ class ProcedureRegistry {
     const SaveRule* saveRule(const QString& table) const;
     void add(const QString& name, Procedure fn);
     // A procedure that reserves the next number of a kind of document: a session may call it only
-    // as it may insert the documents that the call's numbers number (SessionRules::checkProcedure).
+    // as it may save (insert or update) the documents that the call's numbers number
+    // (SessionRules::checkProcedure, WriteRights::savePermit).
     void addNumberDraw(const QString& name, Procedure fn, NumberedTable numbered);
     // The table a call's numbers number; empty for any other procedure.
     QString numberedTable(const QString& name, const QVariantList& args) const;
