@@ -183,7 +183,7 @@ bool runProcedureCall(AppServer& server, Database& db, const QString& serverObje
     if (!parseProcedureCall(sql, params, &name, &args)) return false;
     if (const ServerObjectDef* def = server.object(serverObject); def && def->store)
         throw ServerError(QStringLiteral("服务器对象 %1 没有存储过程").arg(def->name));
-    if (rules) rules->checkProcedure(name, args);
+    if (rules) rules->checkProcedure(name, args, server.procedures().numberedTable(name, args));
     if (rules && !rules->loggedIn()) checkUpgradeBeforeLogin(name, args);
     const Procedure* proc = server.procedures().find(name);
     if (!proc) throw ServerError(QStringLiteral("存储过程 %1 不存在").arg(name));

@@ -616,7 +616,8 @@ void SessionRules::checkMethod(const QString& method) const {
     if (!open.contains(method.toLower())) throw ServerError(QStringLiteral("请先登录"));
 }
 
-void SessionRules::checkProcedure(const QString& name, const QVariantList& args) const {
+void SessionRules::checkProcedure(const QString& name, const QVariantList& args,
+                                  const QString& numberedTable) const {
     if (loggedIn_) {
         // A procedure serves the action whose right it is declared with; one that takes the table
         // it writes as its first argument, the action that writes that table.
@@ -624,7 +625,16 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args)
         const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
         const WriteRights& declared = WriteRights::declared();
         const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
-        if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return;
+        if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) {
+            // A document number is drawn by the save of its document (a new one's, and some forms'
+            // saves of a stored one): one who may save none of the kind's documents may not draw
+            // (and so use up) its numbers either. A kind whose documents no statement inserts (a
+            // procedure saves them) is judged by the draw's lines.
+            if (numberedTable.isEmpty()) return;
+            const WriteRights::Permit save = declared.savePermit(numberedTable);
+            if (!save.declared() || save.open || holdsOneOf(save.rights)) return;
+            throw ServerError(WriteRights::refusal(save));
+        }
         if (!p.declared() && !p.none && writeAudit(WriteRights::Exec, name, first)) return;
         throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));
     }

@@ -43,8 +43,11 @@ class SessionRules : public StatementGuard {
 
     // Each throws ServerError when the session may not do it now.
     void checkMethod(const QString& method) const;
-    // A procedure called with its arguments (the first may name the table it writes).
-    void checkProcedure(const QString& name, const QVariantList& args = {}) const;
+    // A procedure called with its arguments (the first may name the table it writes); a number draw
+    // with the table whose documents its numbers number (ProcedureRegistry::numberedTable), which
+    // the session must be allowed to insert as well.
+    void checkProcedure(const QString& name, const QVariantList& args = {},
+                        const QString& numberedTable = QString()) const;
     // A dataset's change log written to table.
     void checkWrite(const QString& table) const;
     // The statements a change log of table comes to (rows inserted, deleted, and updated in the

@@ -144,6 +144,19 @@ WriteRights::Permit WriteRights::permit(Write write, const QString& table, const
     return linesOf(keyOf(write, t, QString()));
 }
 
+WriteRights::Permit WriteRights::savePermit(const QString& table) const {
+    Permit save = permit(Insert, table);
+    if (!save.declared()) return save;
+    const Permit update = permit(Update, table);
+    save.open = save.open || update.open;
+    for (qsizetype i = 0; i < update.rights.size(); ++i) {
+        if (save.rights.contains(update.rights[i])) continue;
+        save.rights << update.rights[i];
+        save.captions << update.captions.value(i);
+    }
+    return save;
+}
+
 QStringList WriteRights::required(Write write, const QString& table, const QString& column) const {
     return permit(write, table, column).rights;
 }

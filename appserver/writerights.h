@@ -56,6 +56,10 @@ class WriteRights {
     };
     // For Exec, table is the procedure's name and column its first argument.
     Permit permit(Write write, const QString& table, const QString& column = QString()) const;
+    // Who may save a table's documents, a new one or a stored one (its insert, its update of whole
+    // rows): the two permits as one, open when either is; as its insert's when that is not declared
+    // (a procedure saves them, or no client does).
+    Permit savePermit(const QString& table) const;
     // The rights of which an operator must hold one for the write (in capitals); empty when it is
     // open or when nothing permits it (permit() tells which).
     QStringList required(Write write, const QString& table, const QString& column = QString()) const;

@@ -816,7 +816,9 @@ TEST_F(FormWriteRights, TheReturnListsDelete) {
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnEditorsSave, "B050902", "B050903");
 // 保存 of the return request editor: a new request under 新建 (an insert), a stored one under 打开
-// (an update). Refused, the editor tells its failure and nothing is written.
+// (an update). Refused, the editor tells its failure and nothing is written. Every save draws a new
+// number for the request, a stored one's too: to an operator who may save no request at all the draw
+// is refused (the refusal alone), and one holding 打开's right without 新建's saves a stored one.
 TEST_F(FormWriteRights, TheReturnEditorsSave) {
     const QString delivered = QStringLiteral("LYLS5CA26TK000101"); // the demo's delivered car
     // 新建 (isNew) or 打开 on the stored request, the reason changed and saved.
@@ -832,9 +834,12 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
                 [&](Ttcclnrf& f) {
                     if (isNew) put(dm->cds_tccl, "dph", delivered);
                     put(dm->cds_tccl, "sqly", S(isNew ? "新" : "改"));
-                    if (refused)
-                        expectRefusal({S(isNew ? "B050902" : "B050903")}); // the insert's, the update's
-                    dialogs().expectInfo(told(refused, "退车申请信息保存失败.", "退车申请信息保存成功."));
+                    if (refused && !isNew) {
+                        expectNumberDrawRefused("jxs_tccl");
+                    } else {
+                        if (refused) expectRefusal({S("B050902")}); // the insert's
+                        dialogs().expectInfo(told(refused, "退车申请信息保存失败.", "退车申请信息保存成功."));
+                    }
                     f.save_spbtnClick();
                     if (f.result() == QDialog::Accepted) return;
                     dialogs().expect(S("警告信息"), S("您确认放弃修改吗？             "), mbYes);
@@ -849,10 +854,12 @@ TEST_F(FormWriteRights, TheReturnEditorsSave) {
     client().server().exec(S("insert into jxs_tccl (zyh, jxsh, zt, dph, sqrq, sqly, tclx, tcly) values "
                              "('T261299901', '100001', '1', '%1', '%2', '原', '客户退车', '客户档案')")
                                .arg(delivered, ServerDateCompact));
-    refusedThenAllowed({S("B050902"), S("B050903")}, save(false),
-                       S("select (select count(*) from jxs_tccl where sqly = '原') || '/' || "
-                         "(select count(*) from jxs_tccl where sqly = '改')"),
-                       S("1/0"), S("0/1"));
+    const QString reasons = S("select (select count(*) from jxs_tccl where sqly = '原') || '/' || "
+                              "(select count(*) from jxs_tccl where sqly = '改')");
+    ASSERT_EQ(savingRights("jxs_tccl"), (QStringList{S("B050902"), S("B050903")}));
+    refusedThenAllowed(savingRights("jxs_tccl"), save(false), reasons, S("1/0"), S("0/1"));
+    client().server().exec(S("update jxs_tccl set sqly = '原' where sqly = '改'"));
+    allowedWithout({S("B050902")}, save(false), reasons, S("0/1"));
 }
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheReturnEditorsDecisions, "B050907", "B050908");

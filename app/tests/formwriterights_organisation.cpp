@@ -298,17 +298,21 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheOrganisationsReportEditorsSave, "B060102", "B06010
                            "B060703", "B040402", "B040403");
 // 保存 of a new report, application or remittance (an insert, under 新建) and of a stored one (an update,
 // under 新建 or 打开, as a new one is saved again in the same editor). Refused, each editor tells its own
-// failure and nothing is written.
+// failure and nothing is written; to an operator who may save none of the kind, a new one's number is
+// refused as its save draws it (the remittance then tells its number not drawn).
 TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
     // Runs 新建 (isNew) or 打开 on the stored row, fills the editor and saves.
-    using Save = std::function<void(bool isNew, bool refused)>;
+    using Save = std::function<void(bool isNew, bool refused, bool atTheDraw)>;
     using Value = std::pair<const char*, const char*>;
     // 新建 (isNew) or 打开 on the stored row zyh of the list's data set ds: the editor, of the class the
     // null pointer names, is given the value of field (when new, newValue and the values alsoNew; else
-    // "改"), saved and told in its words (failed or done); refused, it is left.
+    // "改"), saved and told in its words (failed or done); refused, it is left. Refused at the draw of
+    // its number (atTheDraw, a new one of the table's documents to an operator who may save none), the
+    // refusal is told alone, or with the words notDrawn of a number not drawn where the editor has any.
     const auto saveReport = [this](auto& list, auto* editorClass, const char* editor, ClientDataSet* ds,
                                    const char* zyh, Value field, std::initializer_list<Value> alsoNew,
-                                   Value words, bool isNew, bool refused) {
+                                   Value words, bool isNew, bool refused, bool atTheDraw, const char* table,
+                                   const char* notDrawn = nullptr) {
         using Editor = std::remove_pointer_t<decltype(editorClass)>;
         if (!isNew) {
             ASSERT_TRUE(standOn(list.SearchAction, ds, "zyh", S(zyh)));
@@ -316,9 +320,17 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
         inDialogOf<Editor>(QLatin1String(editor), isNew ? list.NewAction : list.OpenAction, [&](Editor& e) {
             put(ds, field.first, S(isNew ? field.second : "改"));
             if (isNew) put(ds, alsoNew);
-            expectRefused(refused);
-            dialogs().expectInfo(told(refused, words.first, words.second));
+            if (atTheDraw) {
+                expectNumberDrawRefused(table);
+                if (notDrawn) dialogs().expectInfo(S(notDrawn));
+            } else {
+                expectRefused(refused);
+                dialogs().expectInfo(told(refused, words.first, words.second));
+            }
             e.SaveAction->run();
+            if (refused) {
+                EXPECT_TRUE(e.isVisible()) << "a refused save leaves the editor open";
+            }
             leave(e, ds);
         });
     };
@@ -336,85 +348,88 @@ TEST_F(FormWriteRights, TheOrganisationsReportEditorsSave) {
          "'202612', '20261210', '李娜', '原', '0')",
          "select count(*) from jxs_scfxbg where jxsh = '100001'",
          "select ddsc from jxs_scfxbg where zyh = '2026129921'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tscfxf list;
              saveReport(list, static_cast<Tscfxnrf*>(nullptr), "scfxnrf", dm->cds_scfx, "2026129921",
-                        {"ddsc", "新报告"}, {}, {"分析报告保存失败。", "分析报告保存成功。"}, isNew, refused);
+                        {"ddsc", "新报告"}, {}, {"分析报告保存失败。", "分析报告保存成功。"}, isNew, refused, atTheDraw, "jxs_scfxbg");
          }},
         {"B060202", "B060203",
          "insert into jzppjc (jxsh, zyh, yf, zs, jcpp, hdlx) values ('100001', '2026129922', '202612', '1', "
          "'原', '降价促销')",
          "select count(*) from jzppjc where jxsh = '100001'",
          "select jcpp from jzppjc where zyh = '2026129922'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tjzppjcf list;
              saveReport(list, static_cast<Tjzppjcnrf*>(nullptr), "jzppjcnrf", dm2->cds_jzppjc, "2026129922",
                         {"jcpp", "新品牌"}, {{"zs", "2"}, {"hdlx", "推广活动"}},
-                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused, atTheDraw, "jzppjc");
          }},
         {"B060402", "B060403",
          "insert into wgjbbg (jxsh, zyh, jbrq, zt, bjhjxsjc, ms) values ('100001', '2026129923', '20261210', "
          "'1', '某商行', '原')",
          "select count(*) from wgjbbg where jxsh = '100001'",
          "select ms from wgjbbg where zyh = '2026129923'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Twgjbbgf list;
              saveReport(list, static_cast<Twgjbbgnrf*>(nullptr), "wgjbbgnrf", dm2->cds_wgjbbg, "2026129923",
                         {"ms", "跨区域低价销售"}, {{"bjhjxsjc", "某汽车商行"}},
-                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused, atTheDraw, "wgjbbg");
          }},
         {"B060502", "B060503",
          "insert into sczlbbbg (jxsh, zyh, rq, zt, bbnr, bbyy, dph) values ('100001', '2026129924', "
          "'20261210', '1', '合格证', '原', 'LVIN00000000000B1')",
          "select count(*) from sczlbbbg where jxsh = '100001'",
          "select bbyy from sczlbbbg where zyh = '2026129924'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tsczlbbf list;
              saveReport(list, static_cast<Tsczlbbnrf*>(nullptr), "sczlbbnrf", dm2->cds_sczlbb, "2026129924",
                         {"bbyy", "丢失"}, {{"bbnr", "说明书"}, {"dph", "LVIN00000000000B2"}},
-                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused);
+                        {"信息保存失败，请重试。", "信息保存成功。"}, isNew, refused, atTheDraw, "sczlbbbg");
          }},
         {"B060602", "B060603",
          "insert into scsjml (jxsh, zyh, sqrq, zt, lxr, lxdh) values ('100001', '2026129925', '20261210', "
          "'1', '原', '13800000001')",
          "select count(*) from scsjml where jxsh = '100001'",
          "select lxr from scsjml where zyh = '2026129925'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tscsjmlf list;
              saveReport(list, static_cast<Tscsjnrf*>(nullptr), "scsjnrf", dm2->cds_scsjml, "2026129925",
                         {"lxr", "王五"}, {{"lxdh", "13800000002"}}, {"信息保存失败。", "信息保存成功。"},
-                        isNew, refused);
+                        isNew, refused, atTheDraw, "scsjml");
          }},
         {"B060702", "B060703",
          "insert into fgssqml (jxsh, zyh, fgsmc, zt, sqrq) values ('100001', '2026129926', '原', '1', "
          "'20261210')",
          "select count(*) from fgssqml where jxsh = '100001'",
          "select fgsmc from fgssqml where zyh = '2026129926'", "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tfgssqf list;
              saveReport(list, static_cast<Tfgssqnrf*>(nullptr), "fgssqnrf", list.cds_fgssqml, "2026129926",
-                        {"fgsmc", "新网点"}, {}, {"信息保存失败。  ", "信息保存成功。 "}, isNew, refused);
+                        {"fgsmc", "新网点"}, {}, {"信息保存失败。  ", "信息保存成功。 "}, isNew, refused, atTheDraw, "fgssqml");
          }},
         {"B040402", "B040403",
          "insert into cwdk (jxsh, zyh, dksj, zt, dkfs, je, memo) values ('100001', 'C261299927', "
          "'20261210090000', '0', '现金', 1000, '原')",
          "select count(*) from cwdk where jxsh = '100001'", "select memo from cwdk where zyh = 'C261299927'",
          "改",
-         [&](bool isNew, bool refused) {
+         [&](bool isNew, bool refused, bool atTheDraw) {
              Tcwdkf list;
              saveReport(list, static_cast<Tcwdknrf*>(nullptr), "cwdknrf", dm2->cds_cwdk, "C261299927",
                         {"memo", "新打款"}, {{"dkfs", "支票"}, {"je", "2000"}},
-                        {"打款信息保存失败，请检查网络。", "打款信息保存成功。"}, isNew, refused);
+                        {"打款信息保存失败，请检查网络。", "打款信息保存成功。"}, isNew, refused, atTheDraw, "cwdk", "生成流水号失败，请检查网络。");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.newRight);
         exec(S(c.seed));
         const int before = count(S(c.stored));
+        // Neither right: the new one's number is not drawn.
+        refusedWithout({S(c.newRight), S(c.openRight)}, [&](bool) { c.save(true, true, true); }, S(c.stored),
+                       QString::number(before));
         refusedThenAllowed(
-            {S(c.newRight)}, [&](bool refused) { c.save(true, refused); }, S(c.stored), before, before + 1);
+            {S(c.newRight)}, [&](bool refused) { c.save(true, refused, false); }, S(c.stored), before, before + 1);
         refusedThenAllowed(
-            {S(c.newRight), S(c.openRight)}, [&](bool refused) { c.save(false, refused); }, S(c.changed),
+            {S(c.newRight), S(c.openRight)}, [&](bool refused) { c.save(false, refused, false); }, S(c.changed),
             S("原"), S(c.edited));
     }
 }
@@ -426,13 +441,15 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheTrainingApplicationsAndLettersUploadVoidAndRestore
 // set the state only (还原 under the list's own right, as it checks none). Refused, each form tells
 // its own failure and nothing is written.
 TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
-    // The editor's 上传, told, and the editor left.
-    const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused) {
+    // The editor's 上传, told, and the editor left. A letter's upload numbers it first: refused, the
+    // draw of its number tells the refusal alone.
+    const auto upload = [this](QDialog& editor, FormAction* action, ClientDataSet* ds, bool refused,
+                               bool numbersFirst = false) {
         expectRefused(refused);
-        if (refused)
-            dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
-        else
+        if (!refused)
             dialogs().expect(S("提示信息"), S("数据保存成功。           "));
+        else if (!numbersFirst)
+            dialogs().expect(S("出错信息"), S("数据保存出错，请修改。            "));
         action->run();
         leave(editor, ds);
     };
@@ -474,7 +491,7 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                 PutText(ds, "czymc", S("函新"));
             } else
                 PutText(ds, "memo", S("改"));
-            upload(editor, editor.UploadAction, ds, refused);
+            upload(editor, editor.UploadAction, ds, refused, true);
         });
     };
     // 作废 (restore false) on the tab of the open ones, 还原 on that of the voided ones.
@@ -544,16 +561,11 @@ TEST_F(FormWriteRights, TheTrainingApplicationsAndLettersUploadVoidAndRestore) {
                 attempt(refused);
             };
         };
-        // The new row counted and the stored one's remark, uploaded under one login each.
-        const auto uploaded = [&] {
-            return QStringLiteral("%1/%2").arg(count(S(c.stored))).arg(text(S(c.memo)));
-        };
-        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) {
-                               c.upload(true, refused);
-                               EXPECT_EQ(dialogs().pending(), 0);
-                               c.upload(false, refused);
-                           }),
-                           uploaded, S("0/"), S("1/改"));
+        // The new row counted, then the stored one's remark (each refusal told on its own).
+        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) { c.upload(true, refused); }),
+                           S(c.stored), 0, 1);
+        refusedThenAllowed(c.editing, madeByTheOperator([&](bool refused) { c.upload(false, refused); }),
+                           S(c.memo), QString(), S("改"));
 
         for (const bool restore : {false, true}) {
             SCOPED_TRACE(restore ? "还原" : "作废");
@@ -862,7 +874,8 @@ TEST_F(FormWriteRights, TheEquipmentRowsAreAdded) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheMarketFeedbackReports, "B0603");
 // 保存 of a new major market report (an insert) and of a stored one (an update) in the editor that 新建
 // and 打开 open, and 删除 of the list (its statement); the list's actions check no right of their own,
-// so its right permits them. Refused, the editor or the list tells its failure and nothing changes.
+// so its right permits them. Refused, the editor or the list tells its failure (a new report's refusal,
+// met as it draws its number, is told alone) and nothing changes.
 TEST_F(FormWriteRights, TheMarketFeedbackReports) {
     const auto given = [this] {
         client().server().exec(
@@ -888,8 +901,9 @@ TEST_F(FormWriteRights, TheMarketFeedbackReports) {
                         put(ds, f, S(v));
                 else
                     put(ds, "tbrdh", S("0571-9"));
+                // A new report is refused as its save draws its number: the refusal alone.
                 expectRefused(refused);
-                dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
+                if (!refused || !isNew) dialogs().expectInfo(told(refused, "信息保存失败，请重试。", "信息保存成功。"));
                 e.SaveAction->run();
             });
     };

@@ -164,7 +164,8 @@ TEST_F(ActivityRights, TheActivityApprovalsAndDelete) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheActivitySaves, "B050502", "B0505");
 // 保存 of a new application (an insert, under 新建) and of an opened one (an update, under the list's
 // own right, as 打开 checks none, and the approvals', which save what is being edited with them).
-// Refused, the editor shows the server's words and its own failure and keeps what was typed.
+// Refused, the editor shows the server's words and its own failure and keeps what was typed; refused
+// as a new one's number is drawn, the server's words alone.
 TEST_F(ActivityRights, TheActivitySaves) {
     const auto type = [](QWidget& form, const char* field, const char* value) {
         if (auto* combo = form.findChild<DBComboBox*>(QLatin1String(field))) {
@@ -198,7 +199,9 @@ TEST_F(ActivityRights, TheActivitySaves) {
             } else {
                 type(e, "hdzt", "元旦购车报纸广告（改）");
             }
-            if (!refusedFor.isEmpty()) {
+            if (refusedFor == savingRights("schdml")) {
+                expectNumberDrawRefused("schdml"); // the refusal alone, the attachments taken back
+            } else if (!refusedFor.isEmpty()) {
                 expectRefusal(refusedFor);
                 dialogs().expectInfo(S("信息保存失败"));
             } else {
@@ -212,9 +215,12 @@ TEST_F(ActivityRights, TheActivitySaves) {
         });
     };
     const QStringList creators = {S("B050502")};
-    refusedThenAllowed(
-        creators, [&](bool refused) { save(true, refused ? creators : QStringList()); },
-        S("select count(*) from schdml where hdzt = '元旦试驾会'"), 0, 1);
+    const QString created = S("select count(*) from schdml where hdzt = '元旦试驾会'");
+    // To an operator who may save no application at all, a new one's number is refused as its save
+    // draws it.
+    refusedWithout(savingRights("schdml"), [&](bool) { save(true, savingRights("schdml")); }, created, S("0"));
+    refusedThenAllowed(creators, [&](bool refused) { save(true, refused ? creators : QStringList()); }, created,
+                       0, 1);
 
     const QStringList updaters = {S("B0505"),   S("B050505"), S("B050506"), S("B050507"),
                                   S("B050508"), S("B050509"), S("B050510")};
@@ -225,9 +231,11 @@ TEST_F(ActivityRights, TheActivitySaves) {
 
 TARVIK_DRIVES_WRITE_RIGHTS(TheAdvertisingCostSaves, "B060802", "B060803");
 // 保存 of a new advertising cost (an insert, under 新建) and of an opened one (an update, under 打开):
-// refused, the editor tells its failure and nothing is written.
+// refused, the editor tells its failure and nothing is written. To an operator who may save no cost at
+// all the new cost's number is refused as its save draws it (atTheDraw): the refusal alone, the editor
+// kept open.
 TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
-    const auto save = [this](bool isNew, bool refused) {
+    const auto save = [this](bool isNew, bool refused, bool atTheDraw = false) {
         auto list = std::make_unique<Tggcbmlf>();
         list->show();
         list->SearchAction->run();
@@ -245,18 +253,23 @@ TEST_F(FormWriteRights, TheAdvertisingCostSaves) {
             } else {
                 put(ds, "memo", S("改"));
             }
-            expectRefused(refused);
-            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            if (atTheDraw) {
+                expectNumberDrawRefused("ggcb");
+            } else {
+                expectRefused(refused);
+                dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            }
             dialog.SaveAction->trigger();
+            EXPECT_EQ(dialog.isVisible(), refused);
             if (dialog.isVisible()) {
                 ds->CancelUpdates(); // the refused edit is dropped
                 dialog.reject();
             }
         });
     };
-    refusedThenAllowed(
-        {S("B060802")}, [&](bool refused) { save(true, refused); },
-        S("select count(*) from ggcb where gglx = '网络'"), 0, 1);
+    const QString stored = S("select count(*) from ggcb where gglx = '网络'");
+    refusedWithout(savingRights("ggcb"), [&](bool) { save(true, true, true); }, stored, S("0"));
+    refusedThenAllowed({S("B060802")}, [&](bool refused) { save(true, refused); }, stored, 0, 1);
     refusedThenAllowed(
         {S("B060803")}, [&](bool refused) { save(false, refused); },
         S("select coalesce(memo, '') from ggcb where zyh = '2026120001'"), S("快报"), S("改"));

@@ -205,9 +205,14 @@ TEST_F(FormWriteRights, TheQuoteEditorsSave) {
             inDialogOf<Tgkbjnrf>(QStringLiteral("gkbjnrf"), pending ? list.openAction : list.newAction,
                                  [&](Tgkbjnrf& editor) {
                                      fill(editor);
+                                     // Refused as its save draws the new quote's number: the
+                                     // refusal alone, the editor kept open.
                                      expectRefused(refused);
-                                     dialogs().expectInfo(told(refused, "信息保存失败", "信息保存成功."));
+                                     if (!refused) dialogs().expectInfo(S("信息保存成功."));
                                      editor.saveQuote();
+                                     if (refused) {
+                                         EXPECT_TRUE(editor.isVisible());
+                                     }
                                      leaveEditor(editor);
                                  });
         };
@@ -265,20 +270,25 @@ TARVIK_DRIVES_WRITE_RIGHTS(TheWebVisitsAndTestDrivesSave, "B010)02", "B010)03", 
 TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
     // Sets a field in the entry's row and saves, expecting the server's refusal naming refusedBy (none:
     // allowed) and told (none: nothing), and leaves an entry that a refused save kept open.
+    // A number draw refused names the rights of saving the kind's documents instead (refusedBy those).
     const auto saveIn = [this](auto& entry, ClientDataSet* ds, const char* field, const char* value,
                                const QStringList& refusedBy, const char* told,
                                void (std::remove_reference_t<decltype(entry)>::*save)()) {
         put(ds, field, S(value));
-        if (!refusedBy.isEmpty()) expectRefusal(refusedBy);
+        if (refusedBy == savingRights("wlklb"))
+            expectNumberDrawRefused("wlklb");
+        else if (!refusedBy.isEmpty())
+            expectRefusal(refusedBy);
         if (told) dialogs().expectInfo(S(told));
         (entry.*save)();
         if (!entry.isVisible()) return;
         entry.discardEdits();
         leave(entry);
     };
-    // 新建, or 打开 on the stored visit; a saved visit is not told.
-    const auto saveVisit = [&](bool isNew) {
-        return [&, isNew](bool refused) {
+    // 新建, or 打开 on the stored visit; a saved visit is not told. A new one refused as its number is
+    // drawn (atTheDraw, to an operator who may save no visit at all) is not told either.
+    const auto saveVisit = [&](bool isNew, bool atTheDraw = false) {
+        return [&, isNew, atTheDraw](bool refused) {
             Twlklmlf list;
             if (!isNew) {
                 ASSERT_TRUE(standOn(list.searchAction, list.cds_wlklml, "khmc", S("网客")));
@@ -287,13 +297,16 @@ TEST_F(FormWriteRights, TheWebVisitsAndTestDrivesSave) {
                 QStringLiteral("wlklnrf"), isNew ? list.newAction : list.openAction, [&](Twlklnrf& entry) {
                     // The insert's right, or the update's.
                     saveIn(entry, list.cds_wlklml, isNew ? "khmc" : "memo", isNew ? "网客" : "改",
-                           refused ? QStringList{S(isNew ? "B010)02" : "B010)03")} : QStringList(),
-                           refused ? "信息保存失败。" : nullptr, &Twlklnrf::saveVisit);
+                           atTheDraw ? savingRights("wlklb")
+                           : refused ? QStringList{S(isNew ? "B010)02" : "B010)03")}
+                                     : QStringList(),
+                           refused && !atTheDraw ? "信息保存失败。" : nullptr, &Twlklnrf::saveVisit);
                 });
         };
     };
-    refusedThenAllowed({S("B010)02")}, saveVisit(true), S("select count(*) from wlklb where jxsh = '100001'"),
-                       0, 1);
+    const QString visits = S("select count(*) from wlklb where jxsh = '100001'");
+    refusedWithout(savingRights("wlklb"), saveVisit(true, true), visits, S("0"));
+    refusedThenAllowed({S("B010)02")}, saveVisit(true), visits, 0, 1);
     refusedThenAllowed({S("B010)02"), S("B010)03")}, saveVisit(false),
                        S("select coalesce(memo, '') from wlklb where khmc = '网客'"), QString(), S("改"));
 
@@ -495,20 +508,28 @@ TEST_F(FormWriteRights, TheNewTestDrives) {
         others.removeAll(S(right));
         return others;
     };
-    const auto newDrive = [this](bool refused) {
+    // Refused at the draw of its number (atTheDraw, to an operator who may save no test drive at all):
+    // the refusal alone.
+    const auto newDrive = [this](bool refused, bool atTheDraw = false) {
         Tkhscsjmlf list;
         inDialogOf<Tkhscsjnrf>(QStringLiteral("khscsjnrf"), list.newAction, [&](Tkhscsjnrf& entry) {
             put(list.cds_khscsj, "khmc", S("新驾客"));
             put(list.cds_khscsj, "xh", S("朗逸"));
-            expectRefused(refused);
-            dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            if (atTheDraw) {
+                expectNumberDrawRefused("khscsj");
+            } else {
+                expectRefused(refused);
+                dialogs().expectInfo(told(refused, "信息保存失败。", "信息保存成功。"));
+            }
             entry.saveTestDrive();
+            EXPECT_EQ(entry.isVisible(), refused);
             if (!entry.isVisible()) return;
             entry.discardEdits();
             leave(entry);
         });
     };
     const QString drives = S("select count(*) from khscsj where khmc = '新驾客'");
+    refusedWithout(savingRights("khscsj"), [&](bool) { newDrive(true, true); }, drives, S("0"));
     refusedThenAllowed(rights, newDrive, drives, 0, 1);
     allowedWithout(but("B010502"), newDrive, drives, S("2"));
 }
@@ -750,7 +771,14 @@ TEST_F(FormWriteRights, TheProspectFetchedFromTheMakersSystem) {
         editor.OpenMode = QStringLiteral("new");
         editor.show();
         expectRefused(refused);
-        EXPECT_EQ(engine.ImportProspect(QString(), QStringLiteral("13900001111"), &editor), !refused);
+        // Refused as it draws the new prospect's number, before anything is copied: the refusal,
+        // told as received, goes on to the editor's 取, which tells its failure.
+        if (refused) {
+            EXPECT_THROW(engine.ImportProspect(QString(), QStringLiteral("13900001111"), &editor), ServerError);
+            EXPECT_EQ(dm->cds_gkjdxj->FieldByName(QStringLiteral("lxdh")).AsString().trimmed(), QString());
+        } else {
+            EXPECT_TRUE(engine.ImportProspect(QString(), QStringLiteral("13900001111"), &editor));
+        }
         editor.discardEdits();
         editor.reject();
     };

@@ -293,23 +293,30 @@ TEST_F(FormWriteRights, TheReceivingAcceptance) {
 TARVIK_DRIVES_WRITE_RIGHTS(TheStockMoveSaves, "B0506", "B050303", "B050304", "B050602");
 // 保存 of a new stock move (an insert, under 移库 of the stock list and the move list's own rights) and
 // of an opened one (an update, under 打开, 审核 and 确认): refused, the editor tells its failure and
-// nothing is written.
+// nothing is written. To an operator who may save no move at all the new move's number is refused as
+// 提报 draws it (atTheDraw): the refusal alone, the editor kept open with what was typed.
 TEST_F(FormWriteRights, TheStockMoveSaves) {
     StockFormMode = QStringLiteral("0");
-    const auto add = [this](bool refused) {
+    const auto add = [this](bool refused, bool atTheDraw = false) {
         Tkcglf form;
         form.FormShow();
         ASSERT_TRUE(standOn(dm->cds_kcgl, "dph", S("LYLE3CA26TK000201")));
         inDialogOf<Tkcykf>(QStringLiteral("kcykf"), form.MoveAction, [&](Tkcykf& move) {
             move.OutletChosen(S("城西展厅"));
             dm->cds_ykgl->FieldByName(QStringLiteral("xkw")).SetAsString(S("D-09"));
-            expectRefused(refused);
-            dialogs().expectInfo(told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
-            move.tb_btnClick();
+            if (atTheDraw) {
+                expectNumberDrawRefused("ykjl");
+            } else {
+                expectRefused(refused);
+                dialogs().expectInfo(told(refused, "该移库纪录保存失败。", "该移库纪录保存成功。"));
+            }
+            move.tb_btn->click();
+            EXPECT_EQ(move.isVisible(), refused);
             if (move.isVisible()) dm->cds_ykgl->CancelUpdates();
         });
     };
     const QString stored = S("select count(*) from ykjl where dph = 'LYLE3CA26TK000201'");
+    refusedWithout(savingRights("ykjl"), [&](bool) { add(true, true); }, stored, S("0"));
     refusedThenAllowed({S("B0506"), S("B050303"), S("B050304")}, add, stored, 0, 1);
     ASSERT_EQ(count(stored), 1);
 

@@ -231,6 +231,15 @@ void FormWriteRights::expectRefused(bool refused) {
     if (refused) expectRefusal(without_);
 }
 
+QStringList FormWriteRights::savingRights(const char* table) {
+    return WriteRights::declared().savePermit(QString::fromUtf8(table)).rights;
+}
+
+void FormWriteRights::expectNumberDrawRefused(const char* table) {
+    dialogs().expect(ApplicationTitle(),
+                     WriteRights::refusal(WriteRights::declared().savePermit(QString::fromUtf8(table))));
+}
+
 void FormWriteRights::expectToldAsError(bool refused, const char* failed, const char* done) {
     expectRefused(refused);
     if (refused)

@@ -112,6 +112,10 @@ class FormWriteRights : public OverSocket<FormsTest> {
     void expectRefusal(const QStringList& rights);
     // When refused, that box for the rights the operator was logged in without, in their order.
     void expectRefused(bool refused);
+    // The rights of saving a table's documents (its insert's and its update's) and the box telling the
+    // server's refusal of a number drawn for one of them to an operator holding none of those rights.
+    static QStringList savingRights(const char* table);
+    void expectNumberDrawRefused(const char* table);
     // The same, then the form's words: its failure as an error when refused, else its success as
     // information.
     void expectToldAsError(bool refused, const char* failed, const char* done);

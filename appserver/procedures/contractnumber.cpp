@@ -12,13 +12,13 @@ namespace {
 constexpr int kSerialWidth = 6;
 constexpr qint64 kMaxSerial = 999999;
 
-struct NumberedTable {
+struct NumberedKind {
     const char* kind;
     const char* table;
     const char* column;
 };
 
-constexpr NumberedTable kTables[] = {
+constexpr NumberedKind kTables[] = {
     {"xsht", "xsht", "htbh"},
 };
 
@@ -31,7 +31,7 @@ bool isDigits(const QString& text) {
 
 // The highest serial of the month among the stored numbers of the table (numbers of another shape
 // are passed over).
-qint64 highestSerial(Database& db, const NumberedTable& t, const QString& prefix) {
+qint64 highestSerial(Database& db, const NumberedKind& t, const QString& prefix) {
     if (!db.tableExists(QLatin1String(t.table))) return 0;
     const QString col = db.quoteIdentifier(QLatin1String(t.column));
     auto st =
@@ -51,14 +51,20 @@ qint64 highestSerial(Database& db, const NumberedTable& t, const QString& prefix
     return 0;
 }
 
+// The table of the kind named first; null for a kind not numbered here.
+const NumberedKind* kindOf(const QVariantList& args) {
+    const QString kind = procArgText(args, 0).trimmed().toLower();
+    for (const NumberedKind& t : kTables)
+        if (kind == QLatin1String(t.kind)) return &t;
+    return nullptr;
+}
+
 std::optional<DataPacket> spGetLongZyh(ProcedureContext& ctx, const QVariantList& args) {
     const QString kind = procArgText(args, 0).trimmed().toLower();
     const QString yymm = procArgText(args, 1).trimmed();
     if (yymm.size() != 4 || !isDigits(yymm))
         throw ServerError(QStringLiteral("编号月份不正确：%1").arg(yymm));
-    const NumberedTable* table = nullptr;
-    for (const NumberedTable& t : kTables)
-        if (kind == QLatin1String(t.kind)) table = &t;
+    const NumberedKind* table = kindOf(args);
     if (!table) throw ServerError(QStringLiteral("没有这种编号：%1").arg(kind));
     const qint64 next = reserveNextSerial(ctx.db, QStringLiteral("sp_get_longzyh"), kind, yymm, QString(),
                                           highestSerial(ctx.db, *table, yymm), kMaxSerial);
@@ -69,7 +75,10 @@ std::optional<DataPacket> spGetLongZyh(ProcedureContext& ctx, const QVariantList
 } // namespace
 
 void registerContractNumberProcedures(ProcedureRegistry& registry) {
-    registry.add(QStringLiteral("sp_get_longzyh"), spGetLongZyh);
+    registry.addNumberDraw(QStringLiteral("sp_get_longzyh"), spGetLongZyh, [](const QVariantList& args) {
+        const NumberedKind* k = kindOf(args);
+        return k ? QString::fromLatin1(k->table) : QString();
+    });
 }
 
 } // namespace tarvik

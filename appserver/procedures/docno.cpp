@@ -149,6 +149,15 @@ std::optional<DataPacket> spGetZyh(ProcedureContext& ctx, const QVariantList& ar
                          prefix + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0')), 10);
 }
 
+// The documents the numbers of sp_getddh's and sp_getzyh's kind (named first) number; none for a
+// kind they do not know, whose number they answer without reserving it.
+template <size_t N> NumberedTable documentsOf(const Kind (&kinds)[N]) {
+    return [&kinds](const QVariantList& args) {
+        const Kind* k = findKind(kinds, procArgText(args, 0));
+        return k ? QString::fromLatin1(k->table) : QString();
+    };
+}
+
 // The highest card number of an outlet, trimmed; empty when it has no card.
 QString highestCardNumber(Database& db, const QString& dealer, const QString& outlet) {
     if (!db.tableExists(QStringLiteral("T_ICXX"))) return QString();
@@ -191,6 +200,14 @@ std::optional<DataPacket> spGetBh(ProcedureContext& ctx, const QVariantList& arg
                              QStringLiteral("%1").arg(n + 1, int(highest.size()), 10, QLatin1Char('0')), 20);
     }
     throw ServerError(QStringLiteral("未知的编号种类：%1").arg(kind.left(20)));
+}
+
+// The documents sp_getbh's reserved numbers number: the invoice change requests; a card number is
+// only proposed.
+QString lineNumberedTable(const QVariantList& args) {
+    return procArgText(args, 0).trimmed().compare(QLatin1String("fpxg"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("fpxg")
+               : QString();
 }
 
 // sp_takebh 't_icxx', dealer, outlet, number: run first in the transaction that stores a new card's
@@ -253,9 +270,9 @@ QString nextOrderNumber(ProcedureContext& ctx, const QString& kind, const QStrin
 }
 
 void registerDocumentNumberProcedures(ProcedureRegistry& registry) {
-    registry.add(QStringLiteral("sp_getddh"), spGetDdh);
-    registry.add(QStringLiteral("sp_getzyh"), spGetZyh);
-    registry.add(QStringLiteral("sp_getbh"), spGetBh);
+    registry.addNumberDraw(QStringLiteral("sp_getddh"), spGetDdh, documentsOf(kDdhKinds));
+    registry.addNumberDraw(QStringLiteral("sp_getzyh"), spGetZyh, documentsOf(kZyhKinds));
+    registry.addNumberDraw(QStringLiteral("sp_getbh"), spGetBh, lineNumberedTable);
     registry.add(QStringLiteral("sp_takebh"), spTakeBh);
 }
 

@@ -292,7 +292,10 @@ void registerProgrammeProcedures(ProcedureRegistry& registry) {
             return deleteLine(*tables, false, ctx, args);
         });
     }
-    registry.add(QStringLiteral("sp_getjxszyh"), dealerPlanNumber);
+    registry.addNumberDraw(QStringLiteral("sp_getjxszyh"), dealerPlanNumber, [](const QVariantList& args) {
+        const PlanTables* t = tablesOf(argCode(args, 0));
+        return t && *t->letters ? QString::fromLatin1(t->header) : QString();
+    });
     registry.addReader(QStringLiteral("SP_ggzlpg"), advertisingQuality);
 }
 

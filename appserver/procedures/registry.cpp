@@ -8,6 +8,16 @@ void ProcedureRegistry::add(const QString& name, Procedure fn) {
     procs_.insert(name.toLower(), std::move(fn));
 }
 
+void ProcedureRegistry::addNumberDraw(const QString& name, Procedure fn, NumberedTable numbered) {
+    add(name, std::move(fn));
+    numberDraws_.insert(name.toLower(), std::move(numbered));
+}
+
+QString ProcedureRegistry::numberedTable(const QString& name, const QVariantList& args) const {
+    auto it = numberDraws_.constFind(name.toLower());
+    return it == numberDraws_.constEnd() ? QString() : it.value()(args).toLower();
+}
+
 void ProcedureRegistry::addReader(const QString& name, Procedure fn) {
     add(name, std::move(fn));
     readers_.insert(name.toLower());

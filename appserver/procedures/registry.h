@@ -55,6 +55,10 @@ struct DeltaPacket;
 // other rows keep of these, added on the server so that two saves at once both count.
 using SaveRule = std::function<void(Database& db, const QString& dealer, const DeltaPacket& delta)>;
 
+// The table whose documents the numbers a call of a number draw reserves are the numbers of (lower
+// case); empty when the call reserves none (a kind the draw does not know, a number only proposed).
+using NumberedTable = std::function<QString(const QVariantList& args)>;
+
 // Procedures by name (case-insensitive), called as command text "exec name :p1, 'text', 3".
 class ProcedureRegistry {
   public:
@@ -62,6 +66,12 @@ class ProcedureRegistry {
     void addSaveRule(const QString& table, SaveRule rule);
     const SaveRule* saveRule(const QString& table) const;
     void add(const QString& name, Procedure fn);
+    // A procedure that reserves the next number of a kind of document: a session may call it only
+    // as it may save (insert or update) the documents that the call's numbers number
+    // (SessionRules::checkProcedure, WriteRights::savePermit).
+    void addNumberDraw(const QString& name, Procedure fn, NumberedTable numbered);
+    // The table a call's numbers number; empty for any other procedure.
+    QString numberedTable(const QString& name, const QVariantList& args) const;
     // A table the server derives from others: its procedure (no arguments) rebuilds it before a
     // statement reads it, so that every reader sees it as of now. Empty when the table has none.
     void addDerivedTable(const QString& table, const QString& procedure);
@@ -88,6 +98,7 @@ class ProcedureRegistry {
     QSet<QString> forAllDealers_;
     QHash<QString, SaveRule> saveRules_;
     QHash<QString, QString> derivedTables_; // lower-case table -> procedure
+    QHash<QString, NumberedTable> numberDraws_;
 };
 
 // The scalar functions any SQL text may call, registered on every SQLite connection of the server

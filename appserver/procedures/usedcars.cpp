@@ -57,21 +57,40 @@ qint64 highestSerial(Database& db, const char* table, const QString& prefix, con
     return highest;
 }
 
+// The flag of sp_getzyh_esc: "0" (the default) a deal's number, "1" a prospect's.
+QString usedCarNumberFlag(const QVariantList& args) {
+    return args.size() > 3 ? argCode(args, 3) : QStringLiteral("0");
+}
+
+// The prospects a "1" draw of the kind numbers; null for another kind.
+const char* usedCarProspectTable(const QString& kind) {
+    return kind == QLatin1String("esc_gkjd_cg")   ? "esc_jxs_gkjd_sg"
+           : kind == QLatin1String("esc_gkjd_xs") ? "esc_jxs_gkjd"
+                                                  : nullptr;
+}
+
+// The documents a draw of sp_getzyh_esc numbers: a deal number (whatever kind is named) is one of the
+// deals' series, a prospect number its kind's prospects'.
+QString usedCarNumberedTable(const QVariantList& args) {
+    const QString flag = usedCarNumberFlag(args);
+    if (flag == QLatin1String("0")) return QStringLiteral("esc_jy");
+    const char* prospects = usedCarProspectTable(argCode(args, 0));
+    return flag == QLatin1String("1") && prospects ? QString::fromLatin1(prospects) : QString();
+}
+
 std::optional<DataPacket> usedCarNumber(ProcedureContext& ctx, const QVariantList& args) {
     Database& db = ctx.db;
     // Callers pass a date: its year and month count.
     // The numbers are always the session's dealer's.
     const QString kind = argCode(args, 0), month = argCode(args, 1).left(6), dealer = ctx.dealerOr(argCode(args, 2));
-    const QString flag = args.size() > 3 ? argCode(args, 3) : QStringLiteral("0");
+    const QString flag = usedCarNumberFlag(args);
     QString number;
     if (flag == QLatin1String("0")) {
         const qint64 next =
             reserveNextSerial(db, QStringLiteral("sp_getzyh_esc"), QStringLiteral("esc_jy"), month, dealer,
                               highestSerial(db, "esc_jy", month, dealer, 4), 9999);
         number = month + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
-    } else if (flag == QLatin1String("1") &&
-               (kind == QLatin1String("esc_gkjd_cg") || kind == QLatin1String("esc_gkjd_xs"))) {
-        const char* table = kind == QLatin1String("esc_gkjd_cg") ? "esc_jxs_gkjd_sg" : "esc_jxs_gkjd";
+    } else if (const char* table = usedCarProspectTable(kind); flag == QLatin1String("1") && table) {
         const QString prefix = QLatin1Char('G') + month.mid(2, 4);
         const qint64 next = reserveNextSerial(db, QStringLiteral("sp_getzyh_esc"), kind, prefix, dealer,
                                               highestSerial(db, table, prefix, dealer, 5), 99999);
@@ -87,7 +106,7 @@ std::optional<DataPacket> usedCarNumber(ProcedureContext& ctx, const QVariantLis
 
 void registerUsedCarProcedures(ProcedureRegistry& registry) {
     registry.add(QStringLiteral("sp_esc_xsht_htjc"), handOverUsedCar);
-    registry.add(QStringLiteral("sp_getzyh_esc"), usedCarNumber);
+    registry.addNumberDraw(QStringLiteral("sp_getzyh_esc"), usedCarNumber, usedCarNumberedTable);
 }
 
 } // namespace tarvik

@@ -127,6 +127,8 @@ const Case kHeldByARight[] = {
      "select count(*) from jxszgml where zt = '2'", "FED·整改通知（B1131）"},
     {"a staff change application (organisation)", "delete from zysqd where fwzh = '100001' and zt = '1'",
      "select count(*) from zysqd", "人员变更申请（B1132）"},
+    {"a letter's number, drawn by the letters' saves (organisation)", "exec sp_getzyh 'hjxx', '202612'",
+     "select count(*) from jxsk", "函件信息·新建（B070601）、函件信息·打开（B070602）"},
 };
 
 // Writes no line permits on a table forms write otherwise: a column no form changes, a delete no form
@@ -141,7 +143,8 @@ const Case kNoLineForTheWrite[] = {
 const Case kOpen[] = {
     {"a notice's receipt", "update tzggnr set hzzt = '1', ckrmc = '无权限' where bh = 'TZ00000001' and fwzh = '100001'",
      "select count(*) from tzggnr where ckrmc = '无权限'", ""},
-    {"a document number", "exec sp_getzyh 'hjxx', '202612'", "select count(*) from jxsk", ""},
+    {"a showroom visit's number, whose visits the main window's counter saves with no right",
+     "exec sp_getddh 'klb', '2612', '100001'", "select count(*) from jxsk", ""},
 };
 
 TEST_P(DenyByDefaultOrgReports, WhatNoFormWritesIsRefusedToEveryoneAndChangesNothing) {

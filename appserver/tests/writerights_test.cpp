@@ -208,24 +208,105 @@ TEST_P(WriteRightsTest, TheAuditOfUndeclaredWritesNeverOpensANoneLine) {
 }
 
 // A document number is always the session's dealer's: another dealer named as the third argument
-// draws the own dealer's numbers, and the other dealer's next number is the one it would have had.
+// draws the own dealer's numbers (by an operator holding no right, where everyone may save the
+// kind's documents, and by the own dealer's administrator), and the other dealer's next number is
+// the one it would have had.
 TEST_P(WriteRightsTest, ANumberDrawnIsTheSessionsDealers) {
     auto other = ts.connectSocket();
     ASSERT_EQ(TestServer::logIn(*other, S("管理员"), S("admin"), S("200001")), S("0"));
     auto own = allBut(WriteRights::declared().rights());
+    auto ownAdmin = admin();
     const auto draw = [](AppServerConnection& c, const char* sql) {
         return c.getRecords(S("dsp_tmp"), S(sql), {}).rows.value(0).value(0).toString();
     };
     const QString first = draw(*other, "exec sp_getddh 'klb', '2612', '200001'");
     const QString reserved = S("select count(*) from sys_docno where dealer = '200001'");
     const int before = ts.scalar(reserved).toInt();
-    for (const char* sql : {"exec sp_getddh 'klb', '2612', '200001'", "exec sp_getddh 'dhjl', '2612', '200001'",
-                            "exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '200001'"}) {
-        SCOPED_TRACE(sql);
-        EXPECT_EQ(run(*own, S(sql)), QString());
+    struct Case {
+        const char* sql;
+        bool openToAll; // the kind's documents are saved by everyone
+    };
+    for (const Case& c : {Case{"exec sp_getddh 'klb', '2612', '200001'", true},
+                          Case{"exec sp_getddh 'dhjl', '2612', '200001'", true},
+                          Case{"exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '200001', '1'", false},
+                          Case{"exec sp_getzyh_esc 'esc_cg_ddml', '20261201', '200001'", false}}) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(run(*own, S(c.sql)).isEmpty(), c.openToAll);
+        EXPECT_EQ(run(*ownAdmin, S(c.sql)), QString());
         EXPECT_EQ(ts.scalar(reserved).toInt(), before);
     }
     EXPECT_EQ(draw(*other, "exec sp_getddh 'klb', '2612', '200001'").toLongLong(), first.toLongLong() + 1);
+}
+
+// A document number is drawn by its document's save: an operator who may save none of a kind's
+// documents (neither insert a new one nor update a stored one) may not draw that kind's numbers (and
+// so cannot use them up for the month), through the raw socket, in the words of the saves' refusal,
+// and nothing is reserved; one who holds one of the insert's rights draws, and so does one who holds
+// only one of the update's (the return request's and the letter's saves of a stored document draw a
+// number too). A kind whose documents every operator inserts (the showroom counter's klb, the
+// dealer's own promotion plans) stays open to everyone. A used-car deal's number is one of the
+// deals' series whatever kind is named.
+TEST_P(WriteRightsTest, AnOperatorWhoMayNotSaveAKindCannotExhaustItsNumbers) {
+    struct Case {
+        const char* sql;
+        const char* table; // the kind's documents
+        bool refused;      // to an operator holding none of the saves' rights (else to one holding no right)
+    };
+    const Case cases[] = {
+        {"exec sp_getzyh 'jxsrkml', '202612', '100001'", "jxsrkml", true},
+        {"exec sp_getzyh 'dbml', '202612', '100001'", "dbml", true},
+        {"exec sp_getzyh 'xsht', '202612', '100001'", "xsht", true},
+        {"exec sp_getzyh 'hjxx', '202612', '100001'", "hjxx", true},
+        {"exec sp_getddh 'htsk', '2612', '100001'", "htsk", true},
+        {"exec sp_getddh 'jxs_tccl', '2612', '100001'", "jxs_tccl", true},
+        {"exec sp_getddh 'klb', '2612', '100001'", "klb", false},
+        {"exec sp_get_longzyh 'xsht', '2612'", "xsht", true},
+        {"exec sp_getbh 'fpxg', '100001', 'HT2612000001'", "fpxg", true},
+        {"exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '100001', '1'", "esc_jxs_gkjd_sg", true},
+        {"exec sp_getzyh_esc 'esc_gkjd_xs', '202612', '100001', '1'", "esc_jxs_gkjd", true},
+        {"exec sp_getzyh_esc 'esc_cg_ddml', '20261201', '100001'", "esc_jy", true},
+        {"exec sp_getzyh_esc 'anything', '202612', '100001', '0'", "esc_jy", true},
+        {"exec sp_getjxszyh 'jxs_kycxml', '100001', '2612'", "jxs_kycxml", false},
+    };
+    const WriteRights& declared = WriteRights::declared();
+    const QString reserved = S("select coalesce(sum(last_serial), 0) || ':' || count(*) from sys_docno");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const WriteRights::Permit insert = declared.permit(WriteRights::Insert, S(c.table));
+        const WriteRights::Permit update = declared.permit(WriteRights::Update, S(c.table));
+        ASSERT_EQ(insert.open || update.open, !c.refused);
+        if (c.refused) {
+            ASSERT_FALSE(insert.rights.isEmpty());
+        }
+        QStringList saving = insert.rights;
+        for (const QString& r : update.rights)
+            if (!saving.contains(r)) saving << r;
+        const QString before = ts.rows(reserved);
+        SocketConnection& without = holdingAllBut(c.refused ? saving : declared.rights());
+        const QString answer = run(without, S(c.sql));
+        if (!c.refused) {
+            EXPECT_EQ(answer, QString());
+            EXPECT_NE(ts.rows(reserved), before);
+            continue;
+        }
+        EXPECT_EQ(answer, WriteRights::refusal(declared.savePermit(S(c.table))));
+        EXPECT_TRUE(answer.contains(insert.captions.first() + S("（") + insert.rights.first() + S("）")));
+        EXPECT_EQ(ts.rows(reserved), before);
+        QStringList alone{insert.rights.first()};
+        for (const QString& r : update.rights)
+            if (!insert.rights.contains(r)) {
+                alone << r;
+                break;
+            }
+        for (const QString& right : alone) {
+            SCOPED_TRACE(right.toStdString());
+            QStringList lacking = saving;
+            lacking.removeAll(right);
+            const QString drawn = ts.rows(reserved);
+            EXPECT_EQ(run(holdingAllBut(lacking), S(c.sql)), QString());
+            EXPECT_NE(ts.rows(reserved), drawn);
+        }
+    }
 }
 
 TEST_P(WriteRightsTest, AProspectIsDeletedOnlyByAnOperatorHoldingItsDelete) {
