@@ -96,8 +96,9 @@ if(NOT DEFINED CACHE{TARVIK_BATCH_SIZE} OR "$CACHE{TARVIK_BATCH_SIZE}" STREQUAL 
 endif()
 
 # Writes the batches of `files` (at most TARVIK_BATCH_SIZE each, of as equal a size as may be) into
-# `batch_dir`, named batch_<prefix><n>.cpp; their paths are appended to the list `out`.
-function(tarvik_write_batches out batch_dir prefix)
+# `batch_dir`, named batch_<prefix><n>.cpp, the text `tail` at the end of the last; their paths are
+# appended to the list `out`.
+function(tarvik_write_batches out batch_dir prefix tail)
   set(files ${ARGN})
   list(LENGTH files count)
   set(written ${${out}})
@@ -123,6 +124,9 @@ function(tarvik_write_batches out batch_dir prefix)
       string(APPEND content "#include \"${rel}\"\n")
     endforeach()
     math(EXPR taken "${taken} + ${size}")
+    if(b EQUAL nbatches)
+      string(APPEND content "${tail}")
+    endif()
     set(batch "${batch_dir}/batch_${prefix}${index}.cpp")
     file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
     list(APPEND written "${batch}")
@@ -176,9 +180,32 @@ function(tarvik_batch_target target)
     return()
   endif()
   set(batch_dir "${CMAKE_BINARY_DIR}/batches/${target}")
+  # The target's meta-object code (automoc's mocs_compilation.cpp, by its path from the batch, so
+  # that the compiler cache shares it between clones) is compiled at the end of its last batch, with
+  # the precompiled headers and the project's headers that batch has read already, rather than on its
+  # own.
+  set(moc_include "")
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set(autogen_dir "${binary_dir}/${target}_autogen")
+    endif()
+    set(mocs "${autogen_dir}/mocs_compilation.cpp")
+    cmake_path(RELATIVE_PATH mocs BASE_DIRECTORY "${batch_dir}" OUTPUT_VARIABLE mocs_rel)
+    set(moc_include "#include \"${mocs_rel}\"\n")
+    set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
+  if(files)
+    set(moc_apart "")
+  else()
+    set(moc_apart "${moc_include}")
+    set(moc_include "")
+  endif()
   set(batches "")
-  tarvik_write_batches(batches "${batch_dir}" "" ${files})
-  tarvik_write_batches(batches "${batch_dir}" "apart_" ${apart})
+  tarvik_write_batches(batches "${batch_dir}" "" "${moc_include}" ${files})
+  tarvik_write_batches(batches "${batch_dir}" "apart_" "${moc_apart}" ${apart})
   # Batches of an earlier configuration that are no longer written go.
   file(GLOB old_batches "${batch_dir}/batch_*.cpp")
   list(REMOVE_ITEM old_batches ${batches})
