@@ -77,13 +77,63 @@ if(MOLD_PROGRAM AND TARVIK_MOLD)
 endif()
 
 # Batched compilation: every target's .cpp files are compiled a few at a time through generated
-# sources that include them, so that the Qt, standard library and test framework headers are parsed
-# once per batch rather than once per file. The batches include the files by their path relative to
-# the source tree (found through the include path), so that the compiler cache shares them between
-# clones. Names private to a file (anonymous namespaces, static functions) must therefore be unique
-# within their target; a file that cannot be batched sets the source property TARVIK_NO_BATCH.
+# sources that include them, so that the Qt, standard library and test framework headers, the
+# project's own headers and the templates they instantiate are parsed and compiled once per batch
+# rather than once per file. The batches include the files by their path relative to the source tree
+# (found through the include path), so that the compiler cache shares them between clones. Names
+# private to a file (anonymous namespaces, static functions) must therefore be unique within their
+# target; a file that cannot be batched sets the source property TARVIK_NO_BATCH, and one whose
+# private names clash with another file's of its target sets TARVIK_BATCH_APART (it is batched with
+# the other such files of the target, apart from the rest). A target of more than TARVIK_BATCH_SIZE
+# files is split into batches of as equal a size as may be.
 option(TARVIK_BATCH "Compile each target's sources in batches" ON)
-set(TARVIK_BATCH_SIZE 8 CACHE STRING "Source files per batch")
+# A batch size the project wrote before (or none yet) follows the project's; one given with -D stays.
+set(tarvik_batch_size 16)
+if(NOT DEFINED CACHE{TARVIK_BATCH_SIZE} OR "$CACHE{TARVIK_BATCH_SIZE}" STREQUAL "$CACHE{TARVIK_WROTE_BATCH_SIZE}"
+   OR (NOT DEFINED CACHE{TARVIK_WROTE_BATCH_SIZE} AND "$CACHE{TARVIK_BATCH_SIZE}" STREQUAL "8"))
+  set(TARVIK_BATCH_SIZE ${tarvik_batch_size} CACHE STRING "Source files per batch at most" FORCE)
+  set(TARVIK_WROTE_BATCH_SIZE ${tarvik_batch_size} CACHE INTERNAL "")
+endif()
+
+# Writes the batches of `files` (at most TARVIK_BATCH_SIZE each, of as equal a size as may be) into
+# `batch_dir`, named batch_<prefix><n>.cpp, the text `tail` at the end of the last; their paths are
+# appended to the list `out`.
+function(tarvik_write_batches out batch_dir prefix tail)
+  set(files ${ARGN})
+  list(LENGTH files count)
+  set(written ${${out}})
+  if(count EQUAL 0)
+    set(${out} ${written} PARENT_SCOPE)
+    return()
+  endif()
+  math(EXPR nbatches "(${count} + ${TARVIK_BATCH_SIZE} - 1) / ${TARVIK_BATCH_SIZE}")
+  set(index 0)
+  set(taken 0)
+  foreach(b RANGE 1 ${nbatches})
+    # The first (count mod nbatches) batches take one file more than the others.
+    math(EXPR size "${count} / ${nbatches}")
+    math(EXPR larger "${count} % ${nbatches}")
+    if(b LESS_EQUAL larger)
+      math(EXPR size "${size} + 1")
+    endif()
+    set(content "")
+    math(EXPR last "${taken} + ${size} - 1")
+    foreach(i RANGE ${taken} ${last})
+      list(GET files ${i} src)
+      cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    math(EXPR taken "${taken} + ${size}")
+    if(b EQUAL nbatches)
+      string(APPEND content "${tail}")
+    endif()
+    set(batch "${batch_dir}/batch_${prefix}${index}.cpp")
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
+    list(APPEND written "${batch}")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${written} PARENT_SCOPE)
+endfunction()
 
 function(tarvik_batch_target target)
   get_target_property(type ${target} TYPE)
@@ -97,6 +147,7 @@ function(tarvik_batch_target target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(files "")
+  set(apart "")
   foreach(src IN LISTS sources)
     if(NOT src MATCHES "\\.cpp$" OR src MATCHES "\\$<")
       continue()
@@ -113,42 +164,55 @@ function(tarvik_batch_target target)
     if(no_batch)
       continue()
     endif()
-    list(APPEND files "${src}")
+    get_source_file_property(batch_apart "${src}" TARGET_DIRECTORY ${target} TARVIK_BATCH_APART)
+    if(batch_apart)
+      list(APPEND apart "${src}")
+    else()
+      list(APPEND files "${src}")
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES files)
+  list(REMOVE_DUPLICATES apart)
   list(LENGTH files count)
-  if(count LESS 2)
+  list(LENGTH apart count_apart)
+  math(EXPR count_all "${count} + ${count_apart}")
+  if(count_all LESS 2)
     return()
   endif()
   set(batch_dir "${CMAKE_BINARY_DIR}/batches/${target}")
-  set(index 0)
-  set(in_batch 0)
-  set(content "")
-  set(batches "")
-  foreach(src IN LISTS files)
-    cmake_path(RELATIVE_PATH src BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE rel)
-    string(APPEND content "#include \"${rel}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL TARVIK_BATCH_SIZE)
-      set(batch "${batch_dir}/batch_${index}.cpp")
-      file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
-      list(APPEND batches "${batch}")
-      math(EXPR index "${index} + 1")
-      set(in_batch 0)
-      set(content "")
+  # The target's meta-object code (automoc's mocs_compilation.cpp, by its path from the batch, so
+  # that the compiler cache shares it between clones) is compiled at the end of its last batch, with
+  # the precompiled headers and the project's headers that batch has read already, rather than on its
+  # own.
+  set(moc_include "")
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(autogen_dir ${target} AUTOGEN_BUILD_DIR)
+    if(NOT autogen_dir)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set(autogen_dir "${binary_dir}/${target}_autogen")
     endif()
-  endforeach()
-  if(in_batch GREATER 0)
-    set(batch "${batch_dir}/batch_${index}.cpp")
-    file(CONFIGURE OUTPUT "${batch}" CONTENT "${content}")
-    list(APPEND batches "${batch}")
+    set(mocs "${autogen_dir}/mocs_compilation.cpp")
+    cmake_path(RELATIVE_PATH mocs BASE_DIRECTORY "${batch_dir}" OUTPUT_VARIABLE mocs_rel)
+    set(moc_include "#include \"${mocs_rel}\"\n")
+    set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endif()
+  if(files)
+    set(moc_apart "")
+  else()
+    set(moc_apart "${moc_include}")
+    set(moc_include "")
+  endif()
+  set(batches "")
+  tarvik_write_batches(batches "${batch_dir}" "" "${moc_include}" ${files})
+  tarvik_write_batches(batches "${batch_dir}" "apart_" "${moc_apart}" ${apart})
   # Batches of an earlier configuration that are no longer written go.
   file(GLOB old_batches "${batch_dir}/batch_*.cpp")
   list(REMOVE_ITEM old_batches ${batches})
   if(old_batches)
     file(REMOVE ${old_batches})
   endif()
+  set(files ${files} ${apart})
   # The files stay in the target (editors, automoc's pairing of sources and headers) but are
   # compiled through their batch; the batch is rebuilt when any of them changes.
   set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
