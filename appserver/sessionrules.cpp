@@ -436,10 +436,14 @@ bool SessionRules::permits(WriteRights::Write write, const QString& table, const
     if (!writeRightsHeld_) return true;
     const WriteRights& declared = WriteRights::declared();
     const WriteRights::Permit p = declared.permit(write, table, column);
-    if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) return true;
+    if (grants(p)) return true;
     if (!p.declared() && !p.none && writeAudit(write, table, column)) return true;
     refusal_ = declared.refusal(p, write, table, column);
     return false;
+}
+
+bool SessionRules::grants(const WriteRights::Permit& p) const {
+    return p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights));
 }
 
 bool SessionRules::holdsOneOf(const QStringList& rights) const {
@@ -625,15 +629,16 @@ void SessionRules::checkProcedure(const QString& name, const QVariantList& args,
         const QString first = args.isEmpty() ? QString() : args.first().toString().trimmed();
         const WriteRights& declared = WriteRights::declared();
         const WriteRights::Permit p = declared.permit(WriteRights::Exec, name, first);
-        if (p.open || (!p.rights.isEmpty() && holdsOneOf(p.rights))) {
+        if (grants(p)) {
             // A document number is drawn by the save of its document (a new one's, and some forms'
             // saves of a stored one): one who may save none of the kind's documents may not draw
-            // (and so use up) its numbers either. A kind whose documents no statement inserts (a
-            // procedure saves them) is judged by the draw's lines.
+            // (and so use up) its numbers either. A kind whose documents no client's statement
+            // inserts is drawn by no client: the server's procedure that saves them draws their
+            // numbers itself, and nothing else of this system makes them.
             if (numberedTable.isEmpty()) return;
             const WriteRights::Permit save = declared.savePermit(numberedTable);
-            if (!save.declared() || save.open || holdsOneOf(save.rights)) return;
-            throw ServerError(WriteRights::refusal(save));
+            if (grants(save)) return;
+            throw ServerError(declared.refusal(save, WriteRights::Exec, name, first));
         }
         if (!p.declared() && !p.none && writeAudit(WriteRights::Exec, name, first)) return;
         throw ServerError(declared.refusal(p, WriteRights::Exec, name, first));

@@ -45,7 +45,8 @@ class SessionRules : public StatementGuard {
     void checkMethod(const QString& method) const;
     // A procedure called with its arguments (the first may name the table it writes); a number draw
     // with the table whose documents its numbers number (ProcedureRegistry::numberedTable), which
-    // the session must be allowed to insert as well.
+    // the session must be allowed to save as well (WriteRights::savePermit): a kind whose documents
+    // no client's statement inserts is drawn by no client.
     void checkProcedure(const QString& name, const QVariantList& args = {},
                         const QString& numberedTable = QString()) const;
     // A dataset's change log written to table.
@@ -68,6 +69,9 @@ class SessionRules : public StatementGuard {
     QString heldTag() const;
     // The administrator, or an operator holding one of the rights; true for none.
     bool holdsOneOf(const QStringList& rights) const;
+    // Whether the permit gives this session the write: it is open, or the session holds one of its
+    // rights; a permit of no right and not open (a "none" line, or no line) gives it to no one.
+    bool grants(const WriteRights::Permit& p) const;
     bool loggedIn_ = false;
     bool writeRightsHeld_ = true;
     SessionOperator op_;

@@ -68,7 +68,9 @@ class ProcedureRegistry {
     void add(const QString& name, Procedure fn);
     // A procedure that reserves the next number of a kind of document: a session may call it only
     // as it may save (insert or update) the documents that the call's numbers number
-    // (SessionRules::checkProcedure, WriteRights::savePermit).
+    // (SessionRules::checkProcedure, WriteRights::savePermit), and not at all for documents that no
+    // client's statement inserts (the server's procedure that saves them draws their numbers by
+    // calling the draw's function itself, which no session's rule judges).
     void addNumberDraw(const QString& name, Procedure fn, NumberedTable numbered);
     // The table a call's numbers number; empty for any other procedure.
     QString numberedTable(const QString& name, const QVariantList& args) const;

@@ -245,46 +245,79 @@ TEST_P(WriteRightsTest, ANumberDrawnIsTheSessionsDealers) {
 // only one of the update's (the return request's and the letter's saves of a stored document draw a
 // number too). A kind whose documents every operator inserts (the showroom counter's klb, the
 // dealer's own promotion plans) stays open to everyone. A used-car deal's number is one of the
-// deals' series whatever kind is named.
+// deals' series whatever kind is named. A kind whose documents no client's statement inserts (the
+// orders and the dealers' returns, which their procedures save and number; the manufacturer's and
+// the head office's documents; those nothing of this system makes) is drawn by no client, the
+// administrator neither; the order's save still numbers its order, on the server.
 TEST_P(WriteRightsTest, AnOperatorWhoMayNotSaveAKindCannotExhaustItsNumbers) {
+    enum Drawn { BySavers, ByEveryone, ByNoClient };
     struct Case {
         const char* sql;
         const char* table; // the kind's documents
-        bool refused;      // to an operator holding none of the saves' rights (else to one holding no right)
+        Drawn drawn;       // BySavers: refused to one holding none of the saves' rights; ByEveryone:
+                           // drawn by one holding no right; ByNoClient: refused to every session
     };
     const Case cases[] = {
-        {"exec sp_getzyh 'jxsrkml', '202612', '100001'", "jxsrkml", true},
-        {"exec sp_getzyh 'dbml', '202612', '100001'", "dbml", true},
-        {"exec sp_getzyh 'xsht', '202612', '100001'", "xsht", true},
-        {"exec sp_getzyh 'hjxx', '202612', '100001'", "hjxx", true},
-        {"exec sp_getddh 'htsk', '2612', '100001'", "htsk", true},
-        {"exec sp_getddh 'jxs_tccl', '2612', '100001'", "jxs_tccl", true},
-        {"exec sp_getddh 'klb', '2612', '100001'", "klb", false},
-        {"exec sp_get_longzyh 'xsht', '2612'", "xsht", true},
-        {"exec sp_getbh 'fpxg', '100001', 'HT2612000001'", "fpxg", true},
-        {"exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '100001', '1'", "esc_jxs_gkjd_sg", true},
-        {"exec sp_getzyh_esc 'esc_gkjd_xs', '202612', '100001', '1'", "esc_jxs_gkjd", true},
-        {"exec sp_getzyh_esc 'esc_cg_ddml', '20261201', '100001'", "esc_jy", true},
-        {"exec sp_getzyh_esc 'anything', '202612', '100001', '0'", "esc_jy", true},
-        {"exec sp_getjxszyh 'jxs_kycxml', '100001', '2612'", "jxs_kycxml", false},
+        {"exec sp_getzyh 'jxsrkml', '202612', '100001'", "jxsrkml", BySavers},
+        {"exec sp_getzyh 'dbml', '202612', '100001'", "dbml", BySavers},
+        {"exec sp_getzyh 'xsht', '202612', '100001'", "xsht", BySavers},
+        {"exec sp_getzyh 'hjxx', '202612', '100001'", "hjxx", BySavers},
+        {"exec sp_getddh 'htsk', '2612', '100001'", "htsk", BySavers},
+        {"exec sp_getddh 'jxs_tccl', '2612', '100001'", "jxs_tccl", BySavers},
+        {"exec sp_getddh 'klb', '2612', '100001'", "klb", ByEveryone},
+        {"exec sp_get_longzyh 'xsht', '2612'", "xsht", BySavers},
+        {"exec sp_getbh 'fpxg', '100001', 'HT2612000001'", "fpxg", BySavers},
+        {"exec sp_getzyh_esc 'esc_gkjd_cg', '20261201', '100001', '1'", "esc_jxs_gkjd_sg", BySavers},
+        {"exec sp_getzyh_esc 'esc_gkjd_xs', '202612', '100001', '1'", "esc_jxs_gkjd", BySavers},
+        {"exec sp_getzyh_esc 'esc_cg_ddml', '20261201', '100001'", "esc_jy", BySavers},
+        {"exec sp_getzyh_esc 'anything', '202612', '100001', '0'", "esc_jy", BySavers},
+        {"exec sp_getjxszyh 'jxs_kycxml', '100001', '2612'", "jxs_kycxml", ByEveryone},
+        {"exec sp_getddh 'ddml', '2612', '100001'", "ddml", ByNoClient},
+        {"exec sp_getddh 'rkml', '2612', '100001'", "rkml", ByNoClient},
+        {"exec sp_getddh 'jxs_xsjl', '2612', '100001'", "jxs_xsjl", ByNoClient},
+        {"exec sp_getddh 'jxs_cxjh', '2612', '100001'", "jxs_cxjh", ByNoClient},
+        {"exec sp_getddh ' SCSJSQML ', '2612', '100001'", "scsjsqml", ByNoClient},
+        {"exec sp_getzyh 'ddml', '202612', '100001'", "ddml", ByNoClient},
+        {"exec sp_getzyh 'rkml', '202612', '100001'", "rkml", ByNoClient},
+        {"exec sp_getzyh 'ysxxml', '202612', '100001'", "ysxxml", ByNoClient},
+        {"exec sp_getzyh 'scddml', '202612', '100001'", "scddml", ByNoClient},
+        {"exec sp_getzyh 'jhscddml', '202612', '100001'", "jhscddml", ByNoClient},
+        {"exec sp_getzyh 'wlfzsqbg', '202612', '100001'", "wlfzsqbg", ByNoClient},
+        {"exec sp_getzyh 'fgssqbg', '202612', '100001'", "fgssqbg", ByNoClient},
+        {"exec sp_getzyh 'qdjs', '202612', '100001'", "qdjs", ByNoClient},
+        {"exec sp_getzyh 'ckdbml', '202612', '100001'", "ckdbml", ByNoClient},
+        {"exec sp_getzyh 'tcclml', '202612', '100001'", "tcclml", ByNoClient},
+        {"exec sp_getzyh 'jxszgml', '202612', '100001'", "jxszgml", ByNoClient},
+        {"exec sp_getzyh 'zscddml', '202612', '100001'", "zscddml", ByNoClient},
+        {"exec sp_getzyh 'TSXX', '202612', '100001'", "tsxx", ByNoClient},
     };
     const WriteRights& declared = WriteRights::declared();
     const QString reserved = S("select coalesce(sum(last_serial), 0) || ':' || count(*) from sys_docno");
+    SocketConnection& rightless = holdingAllBut(declared.rights());
+    auto administrator = admin();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         const WriteRights::Permit insert = declared.permit(WriteRights::Insert, S(c.table));
         const WriteRights::Permit update = declared.permit(WriteRights::Update, S(c.table));
-        ASSERT_EQ(insert.open || update.open, !c.refused);
-        if (c.refused) {
+        const QString before = ts.rows(reserved);
+        if (c.drawn == ByNoClient) {
+            ASSERT_FALSE(declared.savePermit(S(c.table)).declared());
+            const QString procedure = S(c.sql).split(u' ').value(1);
+            for (SocketConnection* session : {&rightless, administrator.get()})
+                EXPECT_EQ(run(*session, S(c.sql)), WriteRights::undeclaredRefusal(WriteRights::Exec, procedure));
+            EXPECT_EQ(ts.rows(reserved), before);
+            continue;
+        }
+        ASSERT_EQ(insert.open || update.open, c.drawn == ByEveryone);
+        if (c.drawn == BySavers) {
             ASSERT_FALSE(insert.rights.isEmpty());
         }
         QStringList saving = insert.rights;
         for (const QString& r : update.rights)
             if (!saving.contains(r)) saving << r;
-        const QString before = ts.rows(reserved);
-        SocketConnection& without = holdingAllBut(c.refused ? saving : declared.rights());
+        SocketConnection& without = c.drawn == BySavers ? holdingAllBut(saving) : rightless;
         const QString answer = run(without, S(c.sql));
-        if (!c.refused) {
+        if (c.drawn == ByEveryone) {
             EXPECT_EQ(answer, QString());
             EXPECT_NE(ts.rows(reserved), before);
             continue;
@@ -307,6 +340,13 @@ TEST_P(WriteRightsTest, AnOperatorWhoMayNotSaveAKindCannotExhaustItsNumbers) {
             EXPECT_NE(ts.rows(reserved), drawn);
         }
     }
+    const QString order = S(R"({"new":true,"letter":"M","header":{"jxsh":"100001","zt":"0","dhs":1},)"
+                            R"("lines":[{"wlh":"W1","dhs":1}]})");
+    const QString numbers = S("select coalesce(sum(last_serial), 0) from sys_docno where kind = 'ddml'");
+    const qint64 orderNumbers = ts.scalar(numbers).toLongLong();
+    const DataPacket saved = rightless.getRecords(S("dsp_tmp"), S("exec sp_saveddml :doc"), {{S("doc"), order}});
+    EXPECT_FALSE(saved.rows.value(0).value(0).toString().trimmed().isEmpty());
+    EXPECT_GT(ts.scalar(numbers).toLongLong(), orderNumbers);
 }
 
 TEST_P(WriteRightsTest, AProspectIsDeletedOnlyByAnOperatorHoldingItsDelete) {
