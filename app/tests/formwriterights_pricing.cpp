@@ -4,6 +4,7 @@
 #include "administration/qyxx.h"
 #include "app/tests/writerightsfixture.h"
 #include "core/datam.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "pricing/xsclml.h"

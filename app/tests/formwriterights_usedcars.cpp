@@ -7,6 +7,7 @@
 #include "appserver/writerights.h"
 #include "core/datam.h"
 #include "core/datam2.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/formaction.h"
 #include "usedcars/esccg.h"
