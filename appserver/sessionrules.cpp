@@ -1,20 +1,28 @@
 #include "appserver/sessionrules.h"
 
 #include "appserver/applyregistry.h"
+#include "appserver/backend/aftersalesstore.h"
 #include "appserver/backend/postgres/pgdatabase.h"
 #include "appserver/backend/sqlite/sqlitedatabase.h"
 #include "appserver/clientfunctions.h"
 #include "appserver/pgreading.h"
 #include "appserver/readrights.h"
+#include "appserver/schema/schemaops.h"
 #include "appserver/schemainstaller.h"
 #include "appserver/writerights.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <sqlite3.h>
 
 namespace tarvik {
 
@@ -57,7 +65,8 @@ bool hiddenBeforeLogin(const QString& table, const QString& column) {
 
 // A copy of the schema in SQLite form, without rows, in which statements for PostgreSQL are
 // prepared (never run) so that the same rules judge them: a statement SQLite cannot prepare for
-// the common dialect is refused. Built in memory once per process, when first needed.
+// the common dialect is refused. Built in memory once per process, when first needed; the tests,
+// whose every process would build the same copy, keep an image of it (SchemaCopyImage).
 class SchemaCopy {
   public:
     static SchemaCopy& instance() {
@@ -65,19 +74,19 @@ class SchemaCopy {
         return copy;
     }
     std::mutex mutex;
+    // The image the copy is loaded from and stored to, empty for none (with mutex held).
+    QString imagePath;
     SqliteDatabase& db() {
         if (!db_) {
-            auto db = std::make_unique<SqliteDatabase>(QStringLiteral(":memory:"), true,
-                                                       QStringLiteral(":memory:"));
-            {
-                Transaction txn(*db, true);
-                SchemaInstaller::installServerTables(*db);
-                txn.commit();
+            // The image holds the schema of the program's own scripts and steps only.
+            const bool imageFits = !imagePath.isEmpty() && !schema::stepsReplaced() &&
+                                   SchemaInstaller::scriptDir().startsWith(QLatin1Char(':'));
+            std::unique_ptr<SqliteDatabase> db = imageFits ? loadImage(imagePath) : nullptr;
+            loaded_ = bool(db);
+            if (!db) {
+                db = build();
+                if (imageFits) storeImage(*db, imagePath);
             }
-            // The saves' records, made by the first save of a database: a statement writing them is
-            // refused for the server's table it is, not as one the schema lacks.
-            ApplyRegistry().ensureTable(*db, nullptr);
-            SchemaInstaller::installSchema(*db);
             hiddenViewColumns_ = findHiddenViewColumns(*db);
             for (const QString& c : std::as_const(hiddenViewColumns_))
                 hiddenViewColumnNames_.insert(c.section(QLatin1Char('.'), 1));
@@ -85,12 +94,102 @@ class SchemaCopy {
         }
         return *db_;
     }
+    // Whether the copy in use came from the image.
+    bool loaded() const { return loaded_; }
+    // Drops the copy: the next db() makes it again (with mutex held).
+    void drop() {
+        db_.reset();
+        hiddenViewColumns_.clear();
+        hiddenViewColumnNames_.clear();
+        loaded_ = false;
+    }
     // "view.column" (lower case) of the views' columns that read a hidden column.
     const QSet<QString>& hiddenViewColumns() const { return hiddenViewColumns_; }
     // The names of those columns.
     const QSet<QString>& hiddenViewColumnNames() const { return hiddenViewColumnNames_; }
 
   private:
+    static std::unique_ptr<SqliteDatabase> emptyCopy() {
+        return std::make_unique<SqliteDatabase>(QStringLiteral(":memory:"), true,
+                                                QString::fromLatin1(SqliteDatabase::kNoStore));
+    }
+    static std::unique_ptr<SqliteDatabase> build() {
+        std::unique_ptr<SqliteDatabase> db = emptyCopy();
+        {
+            Transaction txn(*db, true);
+            SchemaInstaller::installServerTables(*db);
+            txn.commit();
+        }
+        // The saves' records, made by the first save of a database: a statement writing them is
+        // refused for the server's table it is, not as one the schema lacks.
+        ApplyRegistry().ensureTable(*db, nullptr);
+        SchemaInstaller::installSchema(*db);
+        return db;
+    }
+    // The image: a mark, the SHA-1 of the rest, and the serialized main database and after-sales
+    // store (the connection's temporary objects are made again from the main database's record).
+    static QByteArray imageMark() { return QByteArrayLiteral("tarvik schema copy image 1\n"); }
+    static QStringList imageSchemas() { return {QStringLiteral("main"), aftersales::storeName()}; }
+    static void storeImage(SqliteDatabase& db, const QString& path) {
+        QByteArray payload;
+        {
+            QDataStream out(&payload, QIODevice::WriteOnly);
+            for (const QString& schema : imageSchemas()) {
+                sqlite3_int64 size = 0;
+                unsigned char* data = sqlite3_serialize(db.handle(), schema.toUtf8().constData(), &size, 0);
+                if (!data) return; // no image this time: the next process builds the copy too
+                out << QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+                sqlite3_free(data);
+            }
+        }
+        // Written whole under another name and renamed into place: a process that starts meanwhile
+        // finds either no image or a complete one.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return;
+        file.write(imageMark());
+        file.write(QCryptographicHash::hash(payload, QCryptographicHash::Sha1));
+        file.write(payload);
+        file.commit();
+    }
+    // The copy the image holds; null when there is none or it is not whole.
+    static std::unique_ptr<SqliteDatabase> loadImage(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        const QByteArray bytes = file.readAll();
+        const qsizetype head = imageMark().size() + QCryptographicHash::hashLength(QCryptographicHash::Sha1);
+        if (bytes.size() <= head || !bytes.startsWith(imageMark())) return nullptr;
+        const QByteArray payload = bytes.mid(head);
+        if (bytes.mid(imageMark().size(), head - imageMark().size()) !=
+            QCryptographicHash::hash(payload, QCryptographicHash::Sha1))
+            return nullptr;
+        try {
+            std::unique_ptr<SqliteDatabase> db = emptyCopy();
+            QDataStream in(payload);
+            for (const QString& schema : imageSchemas()) {
+                QByteArray part;
+                in >> part;
+                if (in.status() != QDataStream::Ok || part.isEmpty()) return nullptr;
+                auto* data = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(part.size())));
+                if (!data) return nullptr;
+                std::memcpy(data, part.constData(), size_t(part.size()));
+                // SQLite frees the buffer with the connection, or at once when it refuses it.
+                if (sqlite3_deserialize(
+                        db->handle(), schema.toUtf8().constData(), data, part.size(), part.size(),
+                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+                    return nullptr;
+            }
+            if (!in.atEnd()) return nullptr;
+            // Read once in a transaction, which makes the connection's objects from the record.
+            Transaction txn(*db, false);
+            for (const QString& schema : imageSchemas())
+                db->scalar(
+                    QStringLiteral("select count(*) from %1.sqlite_master").arg(db->quoteIdentifier(schema)));
+            txn.commit();
+            return db;
+        } catch (const Error&) {
+            return nullptr;
+        }
+    }
     static QSet<QString> findHiddenViewColumns(SqliteDatabase& db) {
         QStringList views;
         {
@@ -114,6 +213,7 @@ class SchemaCopy {
         return out;
     }
     std::unique_ptr<SqliteDatabase> db_;
+    bool loaded_ = false;
     QSet<QString> hiddenViewColumns_, hiddenViewColumnNames_;
 };
 
@@ -509,6 +609,11 @@ class Judgements {
         if (!known_.contains(key)) chars_ += key.size();
         known_.insert(key, j);
     }
+    void forget() {
+        std::unique_lock lock(mutex_);
+        known_.clear();
+        chars_ = 0;
+    }
 
   private:
     static constexpr qsizetype kLongestText = 32 * 1024;
@@ -593,6 +698,38 @@ Judgement judgeOnCopy(StatementGuard& rules, const QString& sql) {
 }
 
 } // namespace
+
+QString SchemaCopyImage::path() {
+    SchemaCopy& copy = SchemaCopy::instance();
+    std::lock_guard lock(copy.mutex);
+    return copy.imagePath;
+}
+
+void SchemaCopyImage::setPath(const QString& path) {
+    SchemaCopy& copy = SchemaCopy::instance();
+    std::lock_guard lock(copy.mutex);
+    copy.imagePath = path;
+}
+
+QStringList SchemaCopyImage::remake(bool* loaded) {
+    SchemaCopy& copy = SchemaCopy::instance();
+    std::lock_guard lock(copy.mutex);
+    copy.drop();
+    Judgements::instance().forget();
+    SqliteDatabase& db = copy.db();
+    QStringList rows;
+    for (const QString& schema : {QStringLiteral("main"), aftersales::storeName(), QStringLiteral("temp")}) {
+        std::unique_ptr<Statement> st = db.prepare(
+            QStringLiteral("select type, name, tbl_name, sql from %1.sqlite_master order by type, name")
+                .arg(db.quoteIdentifier(schema)));
+        while (st->step())
+            rows << QStringList{schema, st->textValue(0), st->textValue(1), st->textValue(2),
+                                st->textValue(3)}
+                        .join(QLatin1Char('|'));
+    }
+    if (loaded) *loaded = copy.loaded();
+    return rows;
+}
 
 QVector<int> SessionRules::judgeText(const QString& sql) {
     const QString key = tag() + QLatin1Char('\n') + sql;

@@ -29,6 +29,26 @@ bool isHiddenColumn(const QString& table, const QString& column);
 // The protected tables a statement text writes (for the server's log); empty for reads.
 QStringList protectedTablesWritten(const QString& sql);
 
+class ServerTestSwitches;
+// The image of the schema copy that client statements for PostgreSQL are prepared on: a file the
+// tests' processes load the copy from instead of each building the same one. Only the tests'
+// switches name it (ServerTestSwitches); a production server never reads one, and builds its copy
+// from the schema it installs, as a doctored image would change what the rules judge.
+class SchemaCopyImage {
+  public:
+    // Empty: none.
+    static QString path();
+
+  private:
+    friend class ServerTestSwitches;
+    // With a path the copy is loaded from the file when it holds a whole image, else built and
+    // stored there.
+    static void setPath(const QString& path);
+    // The process's copy made afresh (and the judgements made on the old one forgotten): the rows of
+    // its catalogues, and whether it was loaded from the image.
+    static QStringList remake(bool* loaded);
+};
+
 class SessionRules : public StatementGuard {
   public:
     bool loggedIn() const { return loggedIn_; }

@@ -8,6 +8,7 @@
 #include "appserver/schemainstaller.h"
 #include "appserver/writerights.h"
 #include "buildpaths.h"
+#include "testing/serverswitches.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -94,29 +96,43 @@ QString sharedCodeStamp(const QFileInfo& exe) {
     return parts.join(QLatin1Char('|'));
 }
 
+QString shortHash(const QString& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// Whose build the shared things of a program come from, and that build: the shared code's, or for a
+// program linked before it was last built, the program's own.
+struct CodeBuild {
+    QString owner;
+    QString stamp;
+};
+
+CodeBuild codeBuild(const QFileInfo& exe) {
+    const QString code = sharedCodeStamp(exe);
+    if (code.isEmpty())
+        return {exe.canonicalFilePath(),
+                QStringLiteral("%1|%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch())};
+    return {QStringLiteral(TARVIK_TEMPLATE_CODE), code};
+}
+
 TemplateKey templateKey(TestBackend backend, bool demo, const QDateTime& now) {
     TemplateKey k;
     if (g_builder || schema::stepsReplaced() || !SchemaInstaller::scriptDir().startsWith(QLatin1Char(':')))
         return k;
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     if (!exe.exists()) return k;
-    auto hex = [](const QString& text) {
-        return QString::fromLatin1(
-            QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
-    };
     // Templates of one family differ only by the build of the code that fills them: a newer build's
     // template replaces the older ones. Tests of one build under another clock are another family,
     // so that neither removes the other's template while it is in use; so are the programs of
     // another build folder.
-    const QString code = sharedCodeStamp(exe);
-    const QString owner = code.isEmpty() ? exe.canonicalFilePath() : QStringLiteral(TARVIK_TEMPLATE_CODE);
-    k.family = hex(QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(owner, QString::fromStdString(backendName(backend)))
-                       .arg(int(demo))
-                       .arg(int(g_baseSchema))
-                       .arg(now.toString(Qt::ISODateWithMs)));
-    k.build = hex(code.isEmpty() ? QStringLiteral("%1|%2").arg(exe.size()).arg(exe.lastModified().toMSecsSinceEpoch())
-                                 : code);
+    const CodeBuild code = codeBuild(exe);
+    k.family = shortHash(QStringLiteral("%1|%2|%3|%4|%5")
+                             .arg(code.owner, QString::fromStdString(backendName(backend)))
+                             .arg(int(demo))
+                             .arg(int(g_baseSchema))
+                             .arg(now.toString(Qt::ISODateWithMs)));
+    k.build = shortHash(code.stamp);
     k.usable = true;
     return k;
 }
@@ -182,6 +198,21 @@ QString sharedSqliteTemplate(const TemplateKey& k, const std::function<void(cons
             QFile::remove(hotline::sqliteFileFor(dir + QLatin1Char('/') + old));
         }
     return path;
+}
+
+// The image of the server's schema copy (ServerTestSwitches::keepSchemaCopyImage), kept in the
+// shared folder under the build of the code that makes it, so that no build reads another's; an
+// earlier build's image of the same code is removed.
+void keepSchemaCopyImage() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (!exe.exists()) return;
+    const CodeBuild code = codeBuild(exe);
+    const QString dir = sharedTemplateDir();
+    const QString prefix = QStringLiteral("schemacopy_") + shortHash(code.owner) + QLatin1Char('_');
+    const QString name = prefix + shortHash(code.stamp) + QStringLiteral(".image");
+    for (const QString& old : QDir(dir).entryList({prefix + QStringLiteral("*.image")}, QDir::Files))
+        if (old != name) QFile::remove(dir + QLatin1Char('/') + old);
+    ServerTestSwitches::keepSchemaCopyImage(dir + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -334,6 +365,8 @@ TestServer::TestServer(TestBackend backend, const QDateTime& now)
 
 TestServer::TestServer(TestData data, TestBackend backend, const QDateTime& now)
     : backend_(backend), clock_(now) {
+    static std::once_flag imageKept;
+    std::call_once(imageKept, keepSchemaCopyImage);
     if (backend == TestBackend::Postgres) {
         if (pgServer().isEmpty()) throw ServerError(QStringLiteral("TARVIK_TEST_PG 没有设置"));
         const QString tpl = templatePath(backend, data, now);

@@ -7,18 +7,21 @@
 #include "platform/data/errors.h"
 #include "platform/text/passwordcipher.h"
 #include "testing/refusal.h"
+#include "testing/serverswitches.h"
 #include "testing/storedpasswords.h"
 #include "testing/testparams.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 using namespace tarvik;
 using tarvik::testing::refusal;
@@ -1186,6 +1189,85 @@ TEST(SessionRuleJudgements, TheSameTextIsJudgedByTheRulesItComesUnder) {
         rules.logIn(keeper);
         EXPECT_EQ(outcome(update), S("hidden:"));
         EXPECT_EQ(outcome(passwords), S("hidden:0"));
+    }
+}
+
+// A process that finds the schema copy's image loads the copy the first process built: the same
+// catalogues, on which the same statements are judged the same. An image that is not whole is
+// never trusted: the copy is built again and the image stored anew.
+TEST(SessionRuleJudgements, TheSchemaCopyLoadedFromItsImageJudgesAsTheBuiltOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString image = dir.filePath(S("schemacopy.image"));
+    const QString before = SchemaCopyImage::path();
+    struct Restore {
+        QString path;
+        ~Restore() {
+            ServerTestSwitches::keepSchemaCopyImage(path);
+            ServerTestSwitches::remakeSchemaCopy(nullptr);
+        }
+    } restore{before};
+    ServerTestSwitches::keepSchemaCopyImage(image);
+    const QStringList sample{
+        S("select czymm, czydm from czy_jxs"),
+        S("select czydm from czy_jxs where czymm = 'x'"),
+        S("select a.czydm from czy_jxs a join czy_jxs b using (czymm)"),
+        S("update czy_jxs set zt = '0' where czymc = '李娜'"),
+        S("select nosuchcolumn from czy_jxs"),
+        S("select count(*) from sys_connection_objects"),
+        S("create table t (a int)"),
+        S("select jxsh, fgsh from jxs_fgs order by jxsh"),
+    };
+    const auto judgements = [&sample] {
+        SessionRules rules;
+        SessionOperator salesperson;
+        salesperson.name = S("张伟");
+        rules.logIn(salesperson);
+        QStringList out;
+        for (const QString& sql : sample) {
+            try {
+                QStringList cols;
+                for (int c : rules.judgeText(sql))
+                    cols << QString::number(c);
+                out << S("hidden:") + cols.join(QLatin1Char(','));
+            } catch (const Error& e) {
+                out << S("refused:") + e.message();
+            }
+        }
+        return out;
+    };
+    bool loaded = true;
+    const QStringList built = ServerTestSwitches::remakeSchemaCopy(&loaded);
+    EXPECT_FALSE(loaded);
+    ASSERT_TRUE(QFileInfo::exists(image));
+    const qint64 imageSize = QFileInfo(image).size();
+    ASSERT_GT(built.size(), 100);
+    const QStringList judgedOnBuilt = judgements();
+    EXPECT_TRUE(judgedOnBuilt.contains(S("refused:语句不能使用操作员密码")));
+    EXPECT_TRUE(judgedOnBuilt.contains(S("hidden:0")));
+
+    EXPECT_EQ(ServerTestSwitches::remakeSchemaCopy(&loaded), built);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(judgements(), judgedOnBuilt);
+
+    // Cut short, then changed in one byte: each is built again and stored whole.
+    for (const auto& spoil : std::vector<std::function<void(QByteArray&)>>{
+             [](QByteArray& b) { b.truncate(b.size() / 2); },
+             [](QByteArray& b) { b[b.size() - 100] = char(b[b.size() - 100] ^ 0x5a); }}) {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        spoil(bytes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(ServerTestSwitches::remakeSchemaCopy(&loaded), built);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(QFileInfo(image).size(), imageSize);
+        EXPECT_EQ(judgements(), judgedOnBuilt);
+        EXPECT_EQ(ServerTestSwitches::remakeSchemaCopy(&loaded), built);
+        EXPECT_TRUE(loaded);
     }
 }
 
