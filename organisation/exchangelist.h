@@ -20,7 +20,7 @@ namespace tarvik {
 class DBDateEdit;
 
 struct ExchangeListSetup {
-    ListFormSpec list;
+    ListFormSetup list;
     QString fromLabel = QStringLiteral("起始日期");
     QString countCaption = QStringLiteral("共计纪录数：");
     bool monthSoFar = true; // the range opens on the month so far, else on today alone

@@ -160,7 +160,7 @@ ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefi
     return a;
 }
 
-DatedReportList::DatedReportList(const ListFormSpec& setup, const QString& rangeCaption,
+DatedReportList::DatedReportList(const ListFormSetup& setup, const QString& rangeCaption,
                                  const char* searchStatement)
     : ListForm(setup), search_(searchStatement) {
     FromDate = addFilter(rangeCaption, NewDatePicker("rq1_edit"));

@@ -81,7 +81,7 @@ ReportListActions AddReportListActions(ListForm* list, const QString& rightPrefi
 class DatedReportList : public ListForm {
     Q_OBJECT
   public:
-    DatedReportList(const ListFormSpec& setup, const QString& rangeCaption, const char* searchStatement);
+    DatedReportList(const ListFormSetup& setup, const QString& rangeCaption, const char* searchStatement);
 
     QDateEdit *FromDate, *ToDate;
 

@@ -18,7 +18,7 @@
 
 namespace tarvik {
 
-VisitListForm::VisitListForm(const ListFormSpec& decl, const QString& resultCaption, QWidget* parent)
+VisitListForm::VisitListForm(const ListFormSetup& decl, const QString& resultCaption, QWidget* parent)
     : ListForm(decl, parent) {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabs"));

@@ -17,7 +17,7 @@ class MaskEdit;
 class VisitListForm : public ListForm {
     Q_OBJECT
   public:
-    VisitListForm(const ListFormSpec& decl, const QString& resultCaption, QWidget* parent = nullptr);
+    VisitListForm(const ListFormSetup& decl, const QString& resultCaption, QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return tabs_; }
     StatsPages* stats() const { return stats_; }

@@ -54,7 +54,7 @@ QVariantList paramValues(const ClientDataSet& ds) {
 } // namespace
 
 struct ListForm::State {
-    ListFormSpec spec;
+    ListFormSetup setup;
     // The row current when the dataset closed, found again when the same statement opens it.
     struct Reload {
         QString statement;
@@ -73,8 +73,8 @@ struct ListForm::State {
     int beforeClose = -1, afterOpen = -1;
 };
 
-ListForm::ListForm(const ListFormSpec& decl, QWidget* parent)
-    : WorkForm(parent), d_(std::make_unique<State>(State{.spec = decl})) {
+ListForm::ListForm(const ListFormSetup& decl, QWidget* parent)
+    : WorkForm(parent), d_(std::make_unique<State>(State{.setup = decl})) {
     setObjectName(decl.formName);
     setWindowTitle(decl.caption);
     auto* layout = new QVBoxLayout(this);
@@ -104,7 +104,7 @@ ListForm::ListForm(const ListFormSpec& decl, QWidget* parent)
 }
 
 ClientDataSet* ListForm::dataSet() const {
-    return d_->spec.dataSet;
+    return d_->setup.dataSet;
 }
 
 DataGrid* ListForm::grid() const {
@@ -123,16 +123,16 @@ QLabel* ListForm::countLabel() const {
     return d_->count;
 }
 
-const ListFormSpec& ListForm::decl() const {
-    return d_->spec;
+const ListFormSetup& ListForm::decl() const {
+    return d_->setup;
 }
 
 // An action that reloads the list (its statement closed and opened again, as after a confirmation or
 // a handover) leaves the operator on the row he was on, found by the key fields: the next action on
 // the list acts on the same record, not on the first row.
 void ListForm::keepRowOnReload() {
-    ClientDataSet* ds = d_->spec.dataSet;
-    const QStringList keys = d_->spec.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ClientDataSet* ds = d_->setup.dataSet;
+    const QStringList keys = d_->setup.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (!ds || keys.isEmpty()) return;
     d_->followed = ds;
     d_->beforeClose = ds->BeforeClose.connect(this, [this, keys](ClientDataSet& d) {
@@ -144,7 +144,7 @@ void ListForm::keepRowOnReload() {
         const State::Reload was = std::exchange(d_->reload, State::Reload{});
         if (!was.key.isValid() || d.IsEmpty()) return;
         if (was.statement != d.CommandText() || was.params != paramValues(d)) return;
-        d.Locate(d_->spec.keyFields, was.key);
+        d.Locate(d_->setup.keyFields, was.key);
     });
 }
 
@@ -160,7 +160,7 @@ ListForm::~ListForm() {
 }
 
 void ListForm::placeFilter(const QString& label, QWidget* control) {
-    const int perRow = qMax(1, d_->spec.filtersPerRow);
+    const int perRow = qMax(1, d_->setup.filtersPerRow);
     const int row = d_->filters / perRow, column = (d_->filters % perRow) * 2;
     auto* caption = new QLabel(label, d_->panel);
     caption->setBuddy(control);
@@ -184,11 +184,11 @@ FormAction* ListForm::addSearchAction(const QString& caption) {
 }
 
 FormAction* ListForm::addExportAction(const QString& caption) {
-    return addAction({.caption = caption, .needsRow = d_->spec.dataSet}, [this] { exportList(); });
+    return addAction({.caption = caption, .needsRow = d_->setup.dataSet}, [this] { exportList(); });
 }
 
 FormAction* ListForm::addPrintAction(const QString& caption) {
-    return addAction({.caption = caption, .needsRow = d_->spec.dataSet}, [this] { printList(); });
+    return addAction({.caption = caption, .needsRow = d_->setup.dataSet}, [this] { printList(); });
 }
 
 FormAction* ListForm::addCloseAction(const QString& caption) {
@@ -201,10 +201,10 @@ FormAction* ListForm::addCloseAction(const QString& caption) {
 }
 
 bool ListForm::search() {
-    ClientDataSet* ds = d_->spec.dataSet;
+    ClientDataSet* ds = d_->setup.dataSet;
     if (!ds) return false;
     return RunGuarded([&] {
-        const QStringList keys = d_->spec.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList keys = d_->setup.keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         QVariant current;
         if (!keys.isEmpty() && ds->Active() && !ds->IsEmpty()) current = keyValues(*ds, keys);
         const QueryBuilder q = buildQuery();
@@ -213,9 +213,9 @@ bool ListForm::search() {
             q.applyTo(*ds);
             ds->Open();
         }
-        if (current.isValid() && !ds->Locate(d_->spec.keyFields, current)) ds->First();
-        if (!d_->layoutRead && !d_->spec.layoutKey.isEmpty()) {
-            d_->grid->loadLayout(d_->spec.layoutKey);
+        if (current.isValid() && !ds->Locate(d_->setup.keyFields, current)) ds->First();
+        if (!d_->layoutRead && !d_->setup.layoutKey.isEmpty()) {
+            d_->grid->loadLayout(d_->setup.layoutKey);
             d_->layoutRead = true;
         }
         const QString text = countText ? countText(ds->RecordCount()) : QString();

@@ -41,7 +41,7 @@ namespace tarvik {
 class ClientDataSet;
 class DataGrid;
 
-struct ListFormSpec {
+struct ListFormSetup {
     QString formName; // objectName ("khdaf")
     QString caption;  // window title
     ClientDataSet* dataSet = nullptr;
@@ -53,7 +53,7 @@ struct ListFormSpec {
 class ListForm : public WorkForm {
     Q_OBJECT
   public:
-    explicit ListForm(const ListFormSpec& decl, QWidget* parent = nullptr);
+    explicit ListForm(const ListFormSetup& decl, QWidget* parent = nullptr);
     ~ListForm() override;
 
     ClientDataSet* dataSet() const;
@@ -61,7 +61,7 @@ class ListForm : public WorkForm {
     QToolBar* toolBar() const;
     QWidget* queryPanel() const;
     QLabel* countLabel() const;
-    const ListFormSpec& decl() const;
+    const ListFormSetup& decl() const;
 
     // A labelled filter control in the query panel, in reading order; answers the control.
     template <class W> W* addFilter(const QString& label, W* control) {
